@@ -11,8 +11,8 @@
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
 #include "store/UserDataBaseManager.h"
-#include "toolkit/PhoneWindow.h"
-#include "toolkit/TableView.h"
+#include "toolkit/lists/TableView.h"
+#include "toolkit/navigation/PhoneWindow.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ PhoneWindow* timelineWindow() {
 void BM_LoadTenThousandCachedSecrets(benchmark::State& state) {
     timelineWindow();
     MainViewController& timeline = MainViewController::sharedInstance();
-    for (auto _ : state) timeline.fetchFeedsDataFromDB();
+    for (auto _ : state)
+        timeline.fetchFeedsDataFromDB();
     state.counters["secrets"] = static_cast<double>(timeline.feedDataArray().size());
 }
 BENCHMARK(BM_LoadTenThousandCachedSecrets)->Unit(benchmark::kMillisecond);
@@ -62,7 +63,8 @@ void BM_ScrollTenThousandSecrets(benchmark::State& state) {
     timelineWindow();
     TableView* table = MainViewController::sharedInstance().feedTableView();
     for (auto _ : state) {
-        for (double y = 0; y < table->contentHeight(); y += 100) table->setContentOffset(y);
+        for (double y = 0; y < table->contentHeight(); y += 100)
+            table->setContentOffset(y);
         table->setContentOffset(0);
     }
     state.counters["cells"] = table->cellsCreated();

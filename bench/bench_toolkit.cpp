@@ -3,14 +3,14 @@
 #include <QApplication>
 #include <QLabel>
 
-#include "toolkit/ImageBlur.h"
-#include "toolkit/GridView.h"
-#include "toolkit/GridViewCell.h"
-#include "toolkit/GridViewDataSource.h"
-#include "toolkit/TableView.h"
-#include "toolkit/TableViewCell.h"
-#include "toolkit/TableViewDataSource.h"
-#include "toolkit/TableViewDelegate.h"
+#include "toolkit/art/ImageBlur.h"
+#include "toolkit/lists/GridView.h"
+#include "toolkit/lists/GridViewCell.h"
+#include "toolkit/lists/GridViewDataSource.h"
+#include "toolkit/lists/TableView.h"
+#include "toolkit/lists/TableViewCell.h"
+#include "toolkit/lists/TableViewDataSource.h"
+#include "toolkit/lists/TableViewDelegate.h"
 
 namespace {
 

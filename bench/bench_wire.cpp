@@ -79,7 +79,7 @@ void streamSizes(benchmark::internal::Benchmark* b) {
 
 void BM_EncodeTimelineRequest(benchmark::State& state) {
     for (auto _ : state) {
-        Package p(2, 3);
+        Package p(Operation::LastedFeeds);
         p.lastedFeedsWithUserId(0x123456789ull, "9f8e7d6c5b4a39281706f5e4d3c2b1a0", 1700000000u,
                                 987654321ull, 10);
         benchmark::DoNotOptimize(p.getData().data());

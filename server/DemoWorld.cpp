@@ -18,7 +18,7 @@
 #include "Secrets.h"
 #include "ServerDatabase.h"
 #include "Uploads.h"
-#include "services/LogicManager.h"
+#include "services/Credentials.h"
 
 namespace {
 
@@ -189,7 +189,7 @@ void DemoWorld::seed() {
         return from + static_cast<int>(random() % static_cast<uint32_t>(to - from + 1));
     };
     SQLite::Transaction transaction(database_.db());
-    const QString password = LogicManager::encodePasswordWithsha1(QString::fromLatin1(kPassword));
+    const QString password = Credentials::encodePasswordWithsha1(QString::fromLatin1(kPassword));
     std::array<uint64_t, kUserCount> ids{};
     for (int u = 0; u < kUserCount; ++u)
         ids[static_cast<std::size_t>(u)] = accounts_.createUser(phoneOf(u), password);

@@ -79,17 +79,10 @@ struct PageRequest {
     }
 };
 
-constexpr uint32_t operationKey(uint32_t subSystem, uint32_t protocol) {
-    return subSystem << 16 | protocol;
-}
-
 }  // namespace
 
 std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t>& frame) {
-    Package header(frame);
-    header.seek(12);
-    const uint32_t subSystem = header.readInt32();
-    const uint32_t protocol = header.readInt32();
+    const std::optional<Operation> operation = Package(frame).operation();
     Request in(frame);
     Reply out(frame);
 
@@ -121,8 +114,9 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
             });
     };
 
-    switch (operationKey(subSystem, protocol)) {
-        case operationKey(1, 1): {
+    if (!operation) return out.i32(-1).bytes();
+    switch (*operation) {
+        case Operation::Regist: {
             int32_t type = 0, step = 0;
             QString phone, code, password;
             return respond(
@@ -145,7 +139,7 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
                     }
                 });
         }
-        case operationKey(1, 2): {
+        case Operation::Login: {
             int32_t type = 0;
             QString phone, password;
             return respond(
@@ -161,7 +155,7 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
                     if (result.result == 0) out.u64(result.userId).text(result.userKey);
                 });
         }
-        case operationKey(1, 11): {
+        case Operation::ChangePassword: {
             QString oldHash, newHash;
             return signedIn([&] { oldHash = in.text(), newHash = in.text(); },
                             [&] {
@@ -171,16 +165,16 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
                                 if (result.result == 0) out.text(result.userKey);
                             });
         }
-        case operationKey(1, 12): {
+        case Operation::UpdateContractList: {
             QString json;
             return signedIn([&] { json = in.text(); },
                             [&] { out.i32(accounts_.storeContacts(user, json)); });
         }
-        case operationKey(1, 13):
+        case Operation::FetchNumberOfFriends:
             return signedIn(
                 [] {},
                 [&] { out.i32(0).u32(static_cast<uint32_t>(accounts_.friendsOf(user).size())); });
-        case operationKey(2, 1): {
+        case Operation::PublishSecret: {
             QString location, content;
             return signedIn([&] { location = in.text(), content = in.text(); },
                             [&] {
@@ -189,7 +183,7 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
                                 if (result == 0) out.u64(id);
                             });
         }
-        case operationKey(2, 2): {
+        case Operation::SupportOrComment: {
             uint64_t secret = 0, comment = 0;
             int32_t operation = 0;
             QString text;
@@ -207,7 +201,7 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
                     if (action.result == 0) out.u64(action.first).u64(action.second);
                 });
         }
-        case operationKey(2, 3): {
+        case Operation::LastedFeeds: {
             PageRequest page;
             return signedIn([&] { page.read(in); },
                             [&] {
@@ -217,7 +211,7 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
                                 writeItems(out, result.items);
                             });
         }
-        case operationKey(2, 6): {
+        case Operation::FeedDetailInfo: {
             uint64_t secret = 0;
             return signedIn([&] { secret = in.u64(); },
                             [&] {
@@ -239,30 +233,30 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
                                         .u32(c.created);
                             });
         }
-        case operationKey(2, 8): {
+        case Operation::CollectFeed: {
             uint64_t secret = 0;
             return signedIn([&] { secret = in.u64(); },
                             [&] { out.i32(secrets_.collect(user, secret)); });
         }
-        case operationKey(2, 9): {
+        case Operation::ReportFeed: {
             uint64_t secret = 0;
             int32_t uniqueCode = 0;
             QString reason;
             return signedIn([&] { secret = in.u64(), uniqueCode = in.i32(), reason = in.text(); },
                             [&] { out.i32(secrets_.report(user, secret, uniqueCode, reason)); });
         }
-        case operationKey(2, 12): {
+        case Operation::DeleteFeedInMainView: {
             uint64_t secret = 0;
             return signedIn([&] { secret = in.u64(); },
                             [&] { out.i32(secrets_.remove(user, secret)); });
         }
-        case operationKey(2, 14):
+        case Operation::FetchCollectedFeeds:
             return signedIn([] {},
                             [&] {
                                 out.i32(0);
                                 writeItems(out, secrets_.collected(user));
                             });
-        case operationKey(2, 15): {
+        case Operation::FetchGuideQuestion: {
             PageRequest page;  // questions page by their cursor alone
             return signedIn([&] { page.read(in); },
                             [&] {
@@ -273,18 +267,17 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
                                     out.u64(question.id).text(question.contentJson);
                             });
         }
-        case operationKey(5, 2): {
+        case Operation::SuggestForUs: {
             QString text;
             return signedIn([&] { text = in.text(); },
                             [&] { out.i32(secrets_.feedback(user, text)); });
         }
-        case operationKey(8, 1): {
+        case Operation::UpdateAPNsToken: {
             int32_t phase = 0, systemCode = 0;
             QString token;
             return signedIn([&] { phase = in.i32(), token = in.text(), systemCode = in.i32(); },
                             [&] { out.i32(secrets_.pushToken(user, phase, token, systemCode)); });
         }
-        default:
-            return out.i32(-1).bytes();
     }
+    return out.i32(-1).bytes();
 }

@@ -1,11 +1,9 @@
 #include "PhoneNumbers.h"
 
-#include <QRegularExpression>
+#include "services/Credentials.h"
 
 bool PhoneNumbers::isMobileNumber(const QString& text) {
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("1(3[0-9]|5[0-9]|8[0-9])[0-9]{8}")));
-    return pattern.match(text).hasMatch();
+    return Credentials::isMobileNumber(text);
 }
 
 QString PhoneNumbers::national(const QString& text) {

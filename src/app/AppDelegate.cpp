@@ -16,8 +16,8 @@
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
-#include "toolkit/PhoneWindow.h"
-#include "toolkit/WidgetAlertPresenter.h"
+#include "toolkit/navigation/PhoneWindow.h"
+#include "toolkit/overlays/WidgetAlertPresenter.h"
 
 AppDelegate::AppDelegate() = default;
 

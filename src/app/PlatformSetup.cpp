@@ -9,8 +9,8 @@
 #include "platform/VCardAddressBook.h"
 #include "platform/WXApi.h"
 #include "services/LogicManager.h"
-#include "toolkit/AlertView.h"
-#include "toolkit/PhoneWindow.h"
+#include "toolkit/navigation/PhoneWindow.h"
+#include "toolkit/overlays/AlertView.h"
 
 namespace PlatformSetup {
 

@@ -9,7 +9,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/PlatformSetup.h"
-#include "net/ServerConfig.h"
+#include "core/ServerConfig.h"
 #include "platform/AddressBook.h"
 #include "screens/account/AgreementViewController.h"
 #include "screens/account/ChangepwViewController.h"
@@ -18,12 +18,12 @@
 #include "screens/account/SuggestViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
-#include "toolkit/AlertView.h"
-#include "toolkit/NavigationController.h"
-#include "toolkit/PageControl.h"
-#include "toolkit/PagingScrollView.h"
-#include "toolkit/PhoneWindow.h"
-#include "toolkit/ProgressHud.h"
+#include "toolkit/lists/PageControl.h"
+#include "toolkit/lists/PagingScrollView.h"
+#include "toolkit/navigation/NavigationController.h"
+#include "toolkit/navigation/PhoneWindow.h"
+#include "toolkit/overlays/AlertView.h"
+#include "toolkit/overlays/ProgressHud.h"
 
 namespace {
 constexpr int kPollMillis = 50;

@@ -16,10 +16,10 @@
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
-#include "toolkit/AlertView.h"
-#include "toolkit/PhoneWindow.h"
-#include "toolkit/RefreshControl.h"
-#include "toolkit/TableView.h"
+#include "toolkit/lists/RefreshControl.h"
+#include "toolkit/lists/TableView.h"
+#include "toolkit/navigation/PhoneWindow.h"
+#include "toolkit/overlays/AlertView.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "app/Tour.h"
 #include "core/ApplicationHome.h"
 #include "core/MainQueue.h"
-#include "net/ServerConfig.h"
+#include "core/ServerConfig.h"
 #include "platform/PushNotifications.h"
-#include "toolkit/PhoneWindow.h"
+#include "toolkit/navigation/PhoneWindow.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "net/NetWorkEngine.h"
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QTcpSocket>
 #include <QtDebug>
 
@@ -51,8 +52,14 @@ void NetWorkEngine::reconnect() {
         kReconnectInterval, [this] { connectToServer(); }, this);
 }
 
-void NetWorkEngine::sendData(Package* package, CompletionBlock block) {
+void NetWorkEngine::sendData(Package* package, CompletionBlock block, const QObject* owner) {
     if (package == nullptr || !isConnected()) return;
+    if (owner != nullptr && block) {
+        block = [guard = QPointer<const QObject>(owner), inner = std::move(block)](int flag,
+                                                                                   Package& reply) {
+            if (guard) inner(flag, reply);
+        };
+    }
     const std::vector<uint8_t>& bytes = package->getData();
     // One write per request: with low delay on, the header never goes out apart from its body.
     clientSocket->write(reinterpret_cast<const char*>(bytes.data()),

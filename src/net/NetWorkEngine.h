@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/MainQueue.h"
+#include "core/ServerConfig.h"
 #include "net/Invocation.h"
 #include "net/ReplyAssembler.h"
-#include "net/ServerConfig.h"
 
 class InvocationManager;
 class QNetworkAccessManager;
@@ -37,8 +37,9 @@ class NetWorkEngine : public QObject {
 
     void connectToServer();
     // Writes the request and registers its callback. While disconnected (or without a
-    // package) nothing is written and the callback is never called.
-    void sendData(Package* package, CompletionBlock block);
+    // package) nothing is written and the callback is never called. With an owner, the
+    // callback is dropped once the owner is destroyed, as the clock drops a timer's.
+    void sendData(Package* package, CompletionBlock block, const QObject* owner = nullptr);
     void reconnect();
     // Multipart upload: text parts, then the file part "file.png" of type "image/png".
     void postWithData(const QString& url, const QByteArray& data, const QString& dataKey,

@@ -4,8 +4,8 @@
 #include <QPropertyAnimation>
 
 #include "panels/ShareBlurView.h"
-#include "toolkit/CustomButton.h"
-#include "toolkit/Fonts.h"
+#include "toolkit/art/Fonts.h"
+#include "toolkit/controls/CustomButton.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "panels/ShareBlurView.h"
 #include "panels/ShareButtonRow.h"
 #include "platform/Analytics.h"
-#include "toolkit/PillButton.h"
+#include "toolkit/controls/PillButton.h"
 
 namespace {
 void runIfSet(const std::function<void()>& callback) {

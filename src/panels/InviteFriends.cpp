@@ -2,13 +2,13 @@
 
 #include <QPushButton>
 
-#include "net/ServerConfig.h"
+#include "core/ServerConfig.h"
 #include "panels/ShareBlurView.h"
 #include "panels/ShareButtonRow.h"
 #include "platform/Analytics.h"
 #include "services/LogicManager.h"
-#include "toolkit/Images.h"
-#include "toolkit/PillButton.h"
+#include "toolkit/art/Images.h"
+#include "toolkit/controls/PillButton.h"
 
 namespace {
 

@@ -2,22 +2,18 @@
 
 #include <QPushButton>
 
+#include "api/FeedRequests.h"
 #include "core/NotificationCenter.h"
-#include "model/UserInfo.h"
-#include "net/NetWorkEngine.h"
 #include "platform/Analytics.h"
 #include "services/LogicManager.h"
-#include "wire/Package.h"
 
 namespace {
 
-// Sends the request and shows the success alert when the reply's handler reports success.
-void sendAction(Package& request, bool (*handler)(Package&, int32_t), QString success) {
-    NetWorkEngine::shareInstance().sendData(
-        &request, [handler, success = std::move(success)](int flag, Package& reply) {
-            if (flag == 1 && handler(reply, 0))
-                LogicManager::sharedInstance().showAlertWithMessage(success);
-        });
+// The success alert once the reply's handler reported success.
+RequestDone alertOnSuccess(QString success) {
+    return [success = std::move(success)](const RequestResult& result) {
+        if (result.ok) LogicManager::sharedInstance().showAlertWithMessage(success);
+    };
 }
 
 }  // namespace
@@ -41,10 +37,7 @@ MainAgainstView::~MainAgainstView() {
 
 void MainAgainstView::collectionBtnAction() {
     Analytics::shared().event(QStringLiteral("collect"));
-    const UserInfo& myself = UserInfo::myselfInstance();
-    Package request(2, 8);
-    request.collectFeedWithUserId(myself.userId, myself.userKey.toStdString(), feedId_);
-    sendAction(request, &Package::handleCollectFeed, QStringLiteral("收藏成功"));
+    FeedRequests::collectFeed(feedId_, alertOnSuccess(QStringLiteral("收藏成功")));
 }
 
 void MainAgainstView::againstBtnAction() {
@@ -53,18 +46,11 @@ void MainAgainstView::againstBtnAction() {
 }
 
 void MainAgainstView::handleReasonReturnValue(const QString& reason) {
-    const UserInfo& myself = UserInfo::myselfInstance();
-    Package request(2, 9);
-    request.reportFeedWithUserId(myself.userId, myself.userKey.toStdString(), feedId_, 0,
-                                 reason.toStdString());
-    sendAction(request, &Package::handleReportFeed, QStringLiteral("举报成功"));
+    FeedRequests::reportFeed(feedId_, reason, alertOnSuccess(QStringLiteral("举报成功")));
 }
 
 void MainAgainstView::removeBtnAction() {
     Analytics::shared().event(QStringLiteral("remove"));
-    const UserInfo& myself = UserInfo::myselfInstance();
-    Package request(2, 12);
-    request.deleteFeedInMainViewWithUserId(myself.userId, myself.userKey.toStdString(), feedId_);
-    sendAction(request, &Package::handleDeleteFeedInMainView, QStringLiteral("删除成功"));
+    FeedRequests::deleteFeedInMainView(feedId_, alertOnSuccess(QStringLiteral("删除成功")));
     if (handleMainCellOtherRemoveBlock) handleMainCellOtherRemoveBlock();
 }

@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "toolkit/Fonts.h"
+#include "toolkit/art/Fonts.h"
 
 namespace {
 constexpr int kButtonHeight = 52;

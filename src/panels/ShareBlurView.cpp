@@ -15,12 +15,12 @@
 #include "panels/ReportReasonView.h"
 #include "panels/Tips.h"
 #include "platform/Analytics.h"
-#include "toolkit/BounceAnimation.h"
-#include "toolkit/CustomButton.h"
-#include "toolkit/Fonts.h"
-#include "toolkit/ImageBlur.h"
-#include "toolkit/PhoneWindow.h"
-#include "toolkit/SpringAnimation.h"
+#include "toolkit/animation/BounceAnimation.h"
+#include "toolkit/animation/SpringAnimation.h"
+#include "toolkit/art/Fonts.h"
+#include "toolkit/art/ImageBlur.h"
+#include "toolkit/controls/CustomButton.h"
+#include "toolkit/navigation/PhoneWindow.h"
 
 namespace {
 

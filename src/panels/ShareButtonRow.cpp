@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <array>
 
-#include "toolkit/Fonts.h"
-#include "toolkit/Images.h"
+#include "toolkit/art/Fonts.h"
+#include "toolkit/art/Images.h"
 
 namespace {
 

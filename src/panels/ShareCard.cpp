@@ -3,8 +3,8 @@
 #include <QLabel>
 
 #include "panels/ShareButtonRow.h"
-#include "toolkit/Fonts.h"
-#include "toolkit/PillButton.h"
+#include "toolkit/art/Fonts.h"
+#include "toolkit/controls/PillButton.h"
 
 ShareCard::ShareCard(const Look& look, QWidget* parent)
     : QWidget(parent),

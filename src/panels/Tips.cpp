@@ -7,9 +7,9 @@
 #include <QPushButton>
 
 #include "services/LogicManager.h"
-#include "toolkit/Fonts.h"
-#include "toolkit/Images.h"
-#include "toolkit/PillButton.h"
+#include "toolkit/art/Fonts.h"
+#include "toolkit/art/Images.h"
+#include "toolkit/controls/PillButton.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/WeiboSDK.h"
+#include "services/Credentials.h"
 #include "services/PageCursor.h"
 
 class AddressBook;
@@ -65,9 +66,13 @@ class LogicManager : public WBHttpRequestDelegate {
     bool handleSocketResult(uint32_t result, int32_t errorCode);
 
     // Credentials. Stateless, so callable without the instance.
-    static QString encodePassword(const QString& password);
-    static QString encodePasswordWithsha1(const QString& password);
-    static bool isMobileNumber(const QString& text);
+    static QString encodePassword(const QString& password) {
+        return Credentials::encodePassword(password);
+    }
+    static QString encodePasswordWithsha1(const QString& password) {
+        return Credentials::encodePasswordWithsha1(password);
+    }
+    static bool isMobileNumber(const QString& text) { return Credentials::isMobileNumber(text); }
 
     // Paging cursors of the timeline and the guide questions: the first request ever asks
     // for the last seven days and marks the list as fetched.

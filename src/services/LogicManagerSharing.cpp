@@ -2,7 +2,7 @@
 #include <QImage>
 
 #include "core/NotificationCenter.h"
-#include "net/ServerConfig.h"
+#include "core/ServerConfig.h"
 #include "platform/WXApi.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"

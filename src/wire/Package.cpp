@@ -49,6 +49,15 @@ uint32_t Package::getProtocalId() const {
     return peekInt32At(16);
 }
 
+int32_t Package::subSystem() const {
+    return static_cast<int32_t>(peekInt32At(12));
+}
+
+std::optional<Operation> Package::operation() const {
+    if (data_.size() < kHeaderSize) return std::nullopt;
+    return operationFor(subSystem(), getProtocalId());
+}
+
 int32_t Package::sequenceOf(std::span<const uint8_t> bytes) {
     if (bytes.size() < kHeaderSize) return 0;
     return static_cast<int32_t>(loadBigEndian32(bytes.data() + 20));

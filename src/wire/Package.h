@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "wire/Operation.h"
+
 // One message of the wire protocol: a 24-byte big-endian header, then the body fields.
 // The frame and field codec uses only the standard library; the request builders are
 // defined in PackageRequests.cpp and need the credential helpers of LogicManager.
@@ -23,6 +25,9 @@ class Package {
     Package() = default;
     // A request: header with a zero length word and the next process-wide sequence number.
     Package(int32_t subSystem, uint32_t subProcotol);
+    // A request for an operation of the catalogue.
+    explicit Package(Operation operation)
+        : Package(subSystemOf(operation), protocolOf(operation)) {}
     // Reads the given bytes; cursor at 0.
     explicit Package(std::vector<uint8_t> bytes) : data_(std::move(bytes)) {}
 
@@ -31,6 +36,12 @@ class Package {
     int32_t fullLength() const;
     int32_t packgeSequnce() const;
     uint32_t getProtocalId() const;
+    int32_t subSystem() const;
+    // The catalogue's operation named by the header's subsystem and protocol numbers.
+    std::optional<Operation> operation() const;
+    // Whether a reply answers this operation: the client compares the protocol id alone,
+    // since a reply's subsystem word is not examined.
+    bool answers(Operation operation) const { return getProtocalId() == protocolOf(operation); }
     // The message bytes with the length word patched to (size - 4).
     const std::vector<uint8_t>& getData();
     const std::vector<uint8_t>& bytes() const { return data_; }
@@ -107,6 +118,9 @@ class Package {
     // Reads userId and userKey at the cursor into the signed-in user and saves it; nothing
     // changes unless both are whole.
     static bool storeSignedInUser(Package& reply);
+    // Password change: on success the new key the server hands out replaces the signed-in
+    // user's; false when the key is missing or cut off (nothing changes then).
+    static bool handleChangePassword(Package& reply);
     // The number of friends, or 0xFFFFFFFF on failure.
     static uint32_t handleFetchNumberOfFriends(Package& reply, int32_t errorCode);
 

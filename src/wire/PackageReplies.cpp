@@ -51,6 +51,17 @@ bool Package::handleDeleteFeedInMainView(Package& reply, int32_t errorCode) {
     return succeeded(reply, errorCode);
 }
 
+bool Package::handleChangePassword(Package& reply) {
+    reply.reset();
+    reply.readInt32();
+    const std::optional<QString> key = readText(reply);
+    if (!key || reply.overrun()) return false;
+    UserInfo& myself = UserInfo::myselfInstance();
+    myself.userKey = *key;
+    myself.synchronize();
+    return true;
+}
+
 uint32_t Package::handleFetchNumberOfFriends(Package& reply, int32_t errorCode) {
     if (!succeeded(reply, errorCode)) return UINT32_MAX;
     const uint32_t count = reply.readInt32();

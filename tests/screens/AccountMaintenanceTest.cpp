@@ -8,7 +8,7 @@
 #include "screens/account/SuggestViewController.h"
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
-#include "toolkit/NavigationController.h"
+#include "toolkit/navigation/NavigationController.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(AccountMaintenanceTest, SuccessfulChangeReplacesTheKeyAndGoesBack) {
     fillPasswords(QStringLiteral("123456"), QStringLiteral("654321"), QStringLiteral("654321"));
     ASSERT_TRUE(waitForRequests(1));
     Package sent = request(0);
-    EXPECT_EQ(sent.getProtocalId(), 11u);
+    EXPECT_EQ(sent.operation(), Operation::ChangePassword);
     sent.reset();
     EXPECT_EQ(sent.readInt64(), 9u);
     EXPECT_EQ(sent.readString(), "old-key");

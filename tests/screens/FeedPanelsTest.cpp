@@ -1,8 +1,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "core/ServerConfig.h"
 #include "model/UserInfo.h"
-#include "net/ServerConfig.h"
 #include "panels/CellShareView.h"
 #include "panels/InviteFriends.h"
 #include "panels/MainAgainstView.h"
@@ -16,10 +16,10 @@
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
-#include "toolkit/Fonts.h"
-#include "toolkit/MessageComposeViewController.h"
-#include "toolkit/NavigationController.h"
-#include "toolkit/TableView.h"
+#include "toolkit/art/Fonts.h"
+#include "toolkit/lists/TableView.h"
+#include "toolkit/navigation/MessageComposeViewController.h"
+#include "toolkit/navigation/NavigationController.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST_F(FeedPanelsTest, CollectSendsTheSecretAndSaysSoOnSuccess) {
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->feedId(), 1u);
     press(panel, "collectionBtn");
-    const Package collect = waitForRequest(2, 8);
+    const Package collect = waitForRequest(Operation::CollectFeed);
     EXPECT_EQ(feedIdOf(collect), 1u);
     reply(collect, [](Package& body) { body.appendInt32(0); });
     EXPECT_EQ(alerts(), QStringList{"收藏成功"});
@@ -147,9 +147,9 @@ TEST_F(FeedPanelsTest, OneReasonIsReportedByEveryOpenPanel) {
     EXPECT_EQ(reasons->height(), window->height());
     const QString reason = ReportReasonView::reasons().at(1);
     reasons->reason()->findChild<QPushButton*>(QStringLiteral("reasonBtn1"))->click();
-    ASSERT_TRUE(waitUntil([&] { return requestsFor(2, 9).size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return requestsFor(Operation::ReportFeed).size() == 2; }));
     std::set<uint64_t> reported;
-    for (Package sent : requestsFor(2, 9)) {
+    for (Package sent : requestsFor(Operation::ReportFeed)) {
         sent.reset();
         sent.readInt64();
         sent.readString();
@@ -162,7 +162,7 @@ TEST_F(FeedPanelsTest, OneReasonIsReportedByEveryOpenPanel) {
     EXPECT_FALSE(reasons.isNull());
     advance(0.02);
     EXPECT_TRUE(reasons.isNull());
-    reply(requestsFor(2, 9)[0], [](Package& body) { body.appendInt32(0); });
+    reply(requestsFor(Operation::ReportFeed)[0], [](Package& body) { body.appendInt32(0); });
     EXPECT_EQ(alerts(), QStringList{"举报成功"});
 }
 
@@ -172,8 +172,9 @@ TEST_F(FeedPanelsTest, RemovingTakesTheRowAwayAtOnceUntilTheNextReload) {
     press(overlayOn(cell)->mainAgainst(), "removeBtn");
     ASSERT_EQ(main().feedDataArray().size(), 1u);
     EXPECT_EQ(main().feedDataArray()[0]->feedId, 2u);
-    EXPECT_EQ(feedIdOf(waitForRequest(2, 12)), 1u);
-    reply(waitForRequest(2, 12), [](Package& body) { body.appendInt32(0); });
+    EXPECT_EQ(feedIdOf(waitForRequest(Operation::DeleteFeedInMainView)), 1u);
+    reply(waitForRequest(Operation::DeleteFeedInMainView),
+          [](Package& body) { body.appendInt32(0); });
     EXPECT_EQ(alerts(), QStringList{"删除成功"});
     main().fetchFeedsDataFromDB();
     EXPECT_EQ(main().feedDataArray().size(), 2u) << "the stored copy comes back";

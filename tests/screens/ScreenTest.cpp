@@ -4,14 +4,14 @@
 #include <QLineEdit>
 
 #include "core/MainQueue.h"
+#include "core/ServerConfig.h"
 #include "net/NetWorkEngine.h"
-#include "net/ServerConfig.h"
 #include "platform/Analytics.h"
 #include "services/LogicManager.h"
 #include "services/RecordingAlertPresenter.h"
 #include "support/ReplyBytes.h"
 #include "support/Wait.h"
-#include "toolkit/ProgressHud.h"
+#include "toolkit/overlays/ProgressHud.h"
 
 ScriptedServer& ScreenTest::server() {
     static ScriptedServer* instance = [] {
@@ -47,21 +47,17 @@ bool ScreenTest::waitForRequests(std::size_t count) {
     return server().waitForRequests(count);
 }
 
-std::vector<Package> ScreenTest::requestsFor(int32_t subSystem, uint32_t protocol) const {
+std::vector<Package> ScreenTest::requestsFor(Operation operation) const {
     std::vector<Package> found;
     for (const Package& sent : server().requests()) {
-        const std::vector<uint8_t>& bytes = sent.bytes();
-        const auto subSystemOf =
-            static_cast<int32_t>((uint32_t{bytes[12]} << 24) | (uint32_t{bytes[13]} << 16) |
-                                 (uint32_t{bytes[14]} << 8) | bytes[15]);
-        if (subSystemOf == subSystem && sent.getProtocalId() == protocol) found.push_back(sent);
+        if (sent.operation() == operation) found.push_back(sent);
     }
     return found;
 }
 
-Package ScreenTest::waitForRequest(int32_t subSystem, uint32_t protocol) {
-    waitUntil([&] { return !requestsFor(subSystem, protocol).empty(); }, 5000);
-    const std::vector<Package> found = requestsFor(subSystem, protocol);
+Package ScreenTest::waitForRequest(Operation operation) {
+    waitUntil([&] { return !requestsFor(operation).empty(); }, 5000);
+    const std::vector<Package> found = requestsFor(operation);
     return found.empty() ? Package() : found.front();
 }
 

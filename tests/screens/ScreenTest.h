@@ -9,8 +9,8 @@
 #include "support/ScriptedServer.h"
 #include "support/TestHome.h"
 #include "support/Wait.h"
-#include "toolkit/PhoneWindow.h"
-#include "toolkit/ViewController.h"
+#include "toolkit/navigation/PhoneWindow.h"
+#include "toolkit/navigation/ViewController.h"
 
 class ProgressHud;
 
@@ -27,9 +27,9 @@ class ScreenTest : public testing::Test {
     const Package& request(std::size_t index) const { return server().requests().at(index); }
     // The requests of one operation received so far in this test (the timeline and its cards
     // send their own requests beside the screen under test).
-    std::vector<Package> requestsFor(int32_t subSystem, uint32_t protocol) const;
+    std::vector<Package> requestsFor(Operation operation) const;
     // Waits for the first request of that operation; an empty package when none came.
-    Package waitForRequest(int32_t subSystem, uint32_t protocol);
+    Package waitForRequest(Operation operation);
     std::size_t requestCount() const { return server().requests().size(); }
     // Answers a request (same protocol id and sequence number) and lets the reply arrive.
     void reply(const Package& request, const std::function<void(Package&)>& body);

@@ -2,7 +2,7 @@
 #include <QPointer>
 #include <QTest>
 
-#include "net/ServerConfig.h"
+#include "core/ServerConfig.h"
 #include "panels/AllowToVisitPhoneBookView.h"
 #include "panels/CellShareView.h"
 #include "panels/InviteFriends.h"

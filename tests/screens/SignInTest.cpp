@@ -51,7 +51,7 @@ TEST_F(SignInTest, SuccessJustBeforeTheTimeOutSwitchesToTheTimeline) {
     signIn(kPhone, QStringLiteral("123456"));
     ASSERT_TRUE(waitForRequests(1));
     Package sent = request(0);
-    EXPECT_EQ(sent.getProtocalId(), 2u);
+    EXPECT_EQ(sent.operation(), Operation::Login);
     sent.reset();
     EXPECT_EQ(sent.readSignedInt32(), 1);
     EXPECT_EQ(sent.readString(), kPhone.toStdString());

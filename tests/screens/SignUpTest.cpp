@@ -9,8 +9,8 @@
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
-#include "toolkit/ActivityIndicator.h"
-#include "toolkit/NavigationController.h"
+#include "toolkit/navigation/NavigationController.h"
+#include "toolkit/overlays/ActivityIndicator.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ TEST_F(SignUpTest, JoinSendsStepOneAndMovesOnWithoutWaitingForTheServer) {
     click(QStringLiteral("registerbtn"));
     ASSERT_TRUE(waitForRequests(1));
     const RegistFields step1 = readRegist(request(0));
-    EXPECT_EQ(request(0).getProtocalId(), 1u);
+    EXPECT_EQ(request(0).operation(), Operation::Regist);
     EXPECT_EQ(step1.accountType, 1);
     EXPECT_EQ(step1.number, kPhone.toStdString());
     EXPECT_EQ(step1.step, 1);
@@ -212,7 +212,7 @@ TEST_F(AddressBookScreenTest, NoAddressBookRecordsTheRefusalAndOpensTheTimelineA
     EXPECT_EQ(LogicManager::sharedInstance().getPersistenceIntegerWithKey(SettingsKeys::PhoneBook),
               2);
     settle();
-    EXPECT_TRUE(requestsFor(1, 12).empty()) << "no contact upload";
+    EXPECT_TRUE(requestsFor(Operation::UpdateContractList).empty()) << "no contact upload";
 }
 
 TEST_F(AddressBookScreenTest, UploadOpensTheTimelineOnSuccessAndAgainAfterFifteenSeconds) {
@@ -226,7 +226,7 @@ TEST_F(AddressBookScreenTest, UploadOpensTheTimelineOnSuccessAndAgainAfterFiftee
     EXPECT_EQ(child<QPushButton>(QStringLiteral("phoneFriendsBtn")), nullptr);
     ASSERT_TRUE(waitForRequests(1));
     Package upload = request(0);
-    EXPECT_EQ(upload.getProtocalId(), 12u);
+    EXPECT_EQ(upload.operation(), Operation::UpdateContractList);
     upload.reset();
     EXPECT_EQ(upload.readInt64(), 5u);
     EXPECT_EQ(upload.readString(), "k5");

@@ -14,9 +14,9 @@
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
-#include "toolkit/Images.h"
-#include "toolkit/PageControl.h"
-#include "toolkit/PagingScrollView.h"
+#include "toolkit/art/Images.h"
+#include "toolkit/lists/PageControl.h"
+#include "toolkit/lists/PagingScrollView.h"
 
 namespace {
 

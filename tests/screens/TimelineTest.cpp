@@ -17,10 +17,10 @@
 #include "screens/feed/QuestionFeedTableViewCell.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
-#include "toolkit/Images.h"
-#include "toolkit/RefreshControl.h"
-#include "toolkit/RemoteImageView.h"
-#include "toolkit/TableView.h"
+#include "toolkit/art/Images.h"
+#include "toolkit/controls/RemoteImageView.h"
+#include "toolkit/lists/RefreshControl.h"
+#include "toolkit/lists/TableView.h"
 
 namespace {
 
@@ -88,8 +88,8 @@ Package readBody(Package request) {
 
 TEST_F(TimelineTest, FirstRequestsAskForSevenDaysThenFollowTheStoredCursor) {
     MainViewController::showAsRoot();
-    Package feeds = readBody(waitForRequest(2, 3));
-    Package questions = readBody(waitForRequest(2, 15));
+    Package feeds = readBody(waitForRequest(Operation::LastedFeeds));
+    Package questions = readBody(waitForRequest(Operation::FetchGuideQuestion));
     const auto weekAgo = static_cast<uint32_t>(MainQueue::shared().currentTimeSeconds() - 604800);
     for (Package* request : {&feeds, &questions}) {
         EXPECT_EQ(request->readInt64(), kUser);
@@ -104,14 +104,14 @@ TEST_F(TimelineTest, FirstRequestsAskForSevenDaysThenFollowTheStoredCursor) {
         << "set when sent, before any reply";
 
     // A page of no secrets still stores its cursor.
-    reply(waitForRequest(2, 3), [](Package& body) {
+    reply(waitForRequest(Operation::LastedFeeds), [](Package& body) {
         body.appendInt32(0);
         body.appendInt64(0x8000000000000005ull);
         body.appendInt32(0);
     });
     server().clearRequests();
     main().sendPackForFeedsDataFromNetWork();
-    Package next = readBody(waitForRequest(2, 3));
+    Package next = readBody(waitForRequest(Operation::LastedFeeds));
     next.readInt64();
     next.readString();
     EXPECT_EQ(next.readInt32(), 0u);
@@ -122,7 +122,7 @@ TEST_F(TimelineTest, APageOfSecretsIsStoredAndShownNewestFirst) {
     open();
     EXPECT_EQ(main().feedTableView()->numberOfSections(), 2) << "the two cards";
     main().sendPackForFeedsDataFromNetWork();
-    reply(waitForRequest(2, 3), [](Package& body) {
+    reply(waitForRequest(Operation::LastedFeeds), [](Package& body) {
         body.appendInt32(0);
         body.appendInt64(40);
         body.appendInt32(2);
@@ -156,8 +156,8 @@ TEST_F(TimelineTest, AnExpiredKeyAlertsForEachListAndChangesNothing) {
     open();
     main().sendPackForFeedsDataFromNetWork();
     main().sendPackForGuestQuestionDataFromNetWork();
-    for (uint32_t protocol : {3u, 15u})
-        reply(waitForRequest(2, protocol),
+    for (Operation list : {Operation::LastedFeeds, Operation::FetchGuideQuestion})
+        reply(waitForRequest(list),
               [](Package& body) { body.appendInt32(static_cast<uint32_t>(-3)); });
     EXPECT_EQ(alerts(), (QStringList{"授权过期，请重新登录", "授权过期，请重新登录"}));
     EXPECT_EQ(main().feedDataArray().size(), 2u);
@@ -174,8 +174,8 @@ TEST_F(TimelineTest, PullingRefreshesBothListsAndTheSpinnerStopsWithinTenSeconds
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(160, 300));
     RefreshControl* control = main().feedTableView()->refreshControl();
     EXPECT_TRUE(control->isRefreshing());
-    EXPECT_FALSE(waitForRequest(2, 3).bytes().empty());
-    EXPECT_FALSE(waitForRequest(2, 15).bytes().empty());
+    EXPECT_FALSE(waitForRequest(Operation::LastedFeeds).bytes().empty());
+    EXPECT_FALSE(waitForRequest(Operation::FetchGuideQuestion).bytes().empty());
     advance(9.9);
     EXPECT_TRUE(control->isRefreshing()) << "no reply yet";
     advance(0.1);
@@ -213,9 +213,9 @@ TEST_F(TimelineTest, LikingChangesTheRowAtOnceAndTellsTheServer) {
     like->click();
     EXPECT_EQ(likes->text(), QStringLiteral("赞"));
     EXPECT_EQ(like->property("imageName").toString(), QStringLiteral("btn_support_no"));
-    ASSERT_TRUE(waitUntil([&] { return requestsFor(2, 2).size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return requestsFor(Operation::SupportOrComment).size() == 2; }));
     int32_t expected = 1;
-    for (Package sent : requestsFor(2, 2)) {
+    for (Package sent : requestsFor(Operation::SupportOrComment)) {
         sent.reset();
         EXPECT_EQ(sent.readInt64(), kUser);
         sent.readString();
@@ -238,7 +238,7 @@ TEST_F(TimelineTest, AMutedUserIsToldOnEveryTapAndNothingIsSent) {
     like->click();
     EXPECT_EQ(alerts(), (QStringList{"对不起您已被禁言", "对不起您已被禁言"}));
     settle();
-    EXPECT_TRUE(requestsFor(2, 2).empty());
+    EXPECT_TRUE(requestsFor(Operation::SupportOrComment).empty());
 }
 
 TEST_F(TimelineTest, BackgroundNamesWithTwelveShowBackgroundTwo) {
@@ -276,7 +276,7 @@ TEST_F(TimelineTest, TheFriendNumberCardKeepsItsInvitationOnceShown) {
     auto* text = card.findChild<QLabel*>(QStringLiteral("content"));
     EXPECT_EQ(number->text(), QStringLiteral("5"));
     EXPECT_EQ(text->text(), FriendNumsTableViewCell::kMoreFriendsText);
-    reply(waitForRequest(1, 13), [](Package& body) {
+    reply(waitForRequest(Operation::FetchNumberOfFriends), [](Package& body) {
         body.appendInt32(0);
         body.appendInt32(2);
     });
@@ -297,24 +297,25 @@ TEST_F(TimelineTest, BackgroundTasksRegisterTheTokenAndRetryTheAddressBook) {
     main().linkAPNsToken();
     EXPECT_EQ(UserInfo::myselfInstance().userAPNsToken, QStringLiteral("0a1b2c3d"));
 
-    Package token = readBody(waitForRequest(8, 1));
+    Package token = readBody(waitForRequest(Operation::UpdateAPNsToken));
     EXPECT_EQ(token.readInt64(), kUser);
     token.readString();
     EXPECT_EQ(token.readSignedInt32(), 1);
     EXPECT_EQ(token.readString(), "0a1b2c3d");
     EXPECT_EQ(token.readSignedInt32(), 2);
-    reply(waitForRequest(8, 1), [](Package& body) { body.appendInt32(0); });
+    reply(waitForRequest(Operation::UpdateAPNsToken), [](Package& body) { body.appendInt32(0); });
     EXPECT_EQ(hub.getPersistenceIntegerWithKey(SettingsKeys::updateAPNsToken), 2);
 
-    reply(waitForRequest(1, 12), [](Package& body) { body.appendInt32(0); });
+    reply(waitForRequest(Operation::UpdateContractList),
+          [](Package& body) { body.appendInt32(0); });
     EXPECT_EQ(hub.getPersistenceIntegerWithKey(SettingsKeys::PhoneBook), 4);
 
     server().clearRequests();
     main().updateAPNsToken();
     main().updatePhoneBook();
     settle();
-    EXPECT_TRUE(requestsFor(8, 1).empty()) << "registered once";
-    EXPECT_TRUE(requestsFor(1, 12).empty()) << "uploaded";
+    EXPECT_TRUE(requestsFor(Operation::UpdateAPNsToken).empty()) << "registered once";
+    EXPECT_TRUE(requestsFor(Operation::UpdateContractList).empty()) << "uploaded";
 }
 
 TEST_F(TimelineTest, OneTimeTipsFollowTheirSectionsConditionsAndKeys) {
@@ -437,7 +438,7 @@ TEST_F(TimelineTest, OtherLikeStatesKeepTheButtonAndDoNothing) {
     EXPECT_EQ(odd->isOwnZanFeed, 7u);
     EXPECT_TRUE(alerts().isEmpty());
     settle();
-    EXPECT_TRUE(requestsFor(2, 2).empty());
+    EXPECT_TRUE(requestsFor(Operation::SupportOrComment).empty());
 }
 
 TEST_F(TimelineTest, TheFriendNumberCardInvitesWithoutATextMessageHandler) {

@@ -13,7 +13,7 @@ class ServerAccounts : public ServerFixture {};
 
 Package signUpStep(int32_t step, const QString& phone, const QString& code, const QString& password,
                    int32_t type = 1) {
-    Package request(1, 1);
+    Package request(Operation::Regist);
     request.registWithAccountType(type, phone.toStdString(), step, code.toStdString(),
                                   password.toStdString());
     return request;
@@ -91,7 +91,7 @@ TEST_F(ServerAccounts, SignInKeysAndPasswordChange) {
     EXPECT_NE(second.key, first.key);
 
     auto friendCount = [this](const Session& s) {
-        Package request(1, 13);
+        Package request(Operation::FetchNumberOfFriends);
         request.fetchNumberOfFriendsWithUserId(s.userId, s.key);
         Package reply = call(request);
         return result(reply);
@@ -101,12 +101,12 @@ TEST_F(ServerAccounts, SignInKeysAndPasswordChange) {
     EXPECT_EQ(friendCount({first.userId, "not-a-key"}), -3);
     EXPECT_EQ(friendCount({first.userId + 1, first.key}), -3) << "a key is bound to its user";
 
-    Package wrongOld(1, 11);
+    Package wrongOld(Operation::ChangePassword);
     wrongOld.changePasswordWithUserId(first.userId, first.key, "000000", "222222");
     Package refused = call(wrongOld);
     EXPECT_EQ(result(refused), -1);
 
-    Package change(1, 11);
+    Package change(Operation::ChangePassword);
     change.changePasswordWithUserId(first.userId, first.key, "123456", "222222");
     Package changed = call(change);
     ASSERT_EQ(result(changed), 0);
@@ -149,7 +149,7 @@ TEST_F(ServerAccounts, FriendsComeFromEitherAddressBook) {
                              QStringLiteral("13999999999")}),
               0);
     auto count = [this](const Session& s) {
-        Package request(1, 13);
+        Package request(Operation::FetchNumberOfFriends);
         request.fetchNumberOfFriendsWithUserId(s.userId, s.key);
         Package reply = call(request);
         EXPECT_EQ(result(reply), 0);
@@ -161,7 +161,7 @@ TEST_F(ServerAccounts, FriendsComeFromEitherAddressBook) {
     EXPECT_EQ(uploadBook(a, {}), 0) << "a new book replaces the old one";
     EXPECT_EQ(count(b), 0u);
 
-    Package broken(1, 12);
+    Package broken(Operation::UpdateContractList);
     broken.updateContractListWithUserId(a.userId, a.key, "{not json");
     Package reply = call(broken);
     EXPECT_EQ(result(reply), -2);

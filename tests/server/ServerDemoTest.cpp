@@ -70,14 +70,14 @@ TEST_F(ServerDemo, ANewUserWithTheDemoBookGetsAFullMixedTimeline) {
     EXPECT_GE(photos, 2);
     EXPECT_GE(commented, 5);
 
-    Package questions(2, 15);
+    Package questions(Operation::FetchGuideQuestion);
     questions.fetchGuideQuestionWithWithUserId(user.userId, user.key, sevenDaysAgo, 0, 5);
     Package reply = call(questions);
     ASSERT_EQ(result(reply), 0);
     reply.readInt64();
     EXPECT_EQ(reply.readInt32(), 5u);
 
-    Package friends(1, 13);
+    Package friends(Operation::FetchNumberOfFriends);
     friends.fetchNumberOfFriendsWithUserId(user.userId, user.key);
     Package count = call(friends);
     ASSERT_EQ(result(count), 0);
@@ -138,11 +138,11 @@ TEST(ServerProcess, StartsReadyAnswersAndStopsOnSigterm) {
                                   << process.readAllStandardError().toStdString();
 
     WireClient client(static_cast<quint16>(ready.captured(1).toUInt()));
-    Package step1(1, 1);
+    Package step1(Operation::Regist);
     step1.registWithAccountType(1, "13512345678", 1, "", "13512345678");
     Package code = client.call(step1);
     EXPECT_EQ(code.readResultCode(), 0);
-    Package step2(1, 1);
+    Package step2(Operation::Regist);
     step2.registWithAccountType(1, "13512345678", 2, "1234", "123456");
     Package signedUp = client.call(step2);
     EXPECT_EQ(signedUp.readResultCode(), 0);

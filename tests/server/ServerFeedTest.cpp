@@ -44,7 +44,7 @@ class ServerFeed : public ServerFixture {
         std::vector<C> comments;
     };
     Detail detail(const Session& user, uint64_t secret) {
-        Package request(2, 6);
+        Package request(Operation::FeedDetailInfo);
         request.feedDetailInfoWithUserId(user.userId, user.key, secret);
         Package reply = call(request);
         Detail d;
@@ -200,13 +200,13 @@ TEST_F(ServerFeed, CollectReportRemoveAndTheCollectedList) {
         Package reply = call(request);
         return result(reply);
     };
-    Package collect(2, 8);
+    Package collect(Operation::CollectFeed);
     collect.collectFeedWithUserId(me.userId, me.key, a);
     EXPECT_EQ(simple(collect), 0);
-    Package again(2, 8);
+    Package again(Operation::CollectFeed);
     again.collectFeedWithUserId(me.userId, me.key, a);
     EXPECT_EQ(simple(again), 0) << "collecting twice is fine";
-    Package unknown(2, 8);
+    Package unknown(Operation::CollectFeed);
     unknown.collectFeedWithUserId(me.userId, me.key, 999);
     EXPECT_EQ(simple(unknown), -1);
     const Page list = collected(me);
@@ -214,10 +214,10 @@ TEST_F(ServerFeed, CollectReportRemoveAndTheCollectedList) {
     EXPECT_EQ(list.items[0].id, a);
     EXPECT_EQ(list.items[0].label, QStringLiteral("朋友圈"));
 
-    Package report(2, 9);
+    Package report(Operation::ReportFeed);
     report.reportFeedWithUserId(me.userId, me.key, b, 0, "广告");
     EXPECT_EQ(simple(report), 0);
-    Package remove(2, 12);
+    Package remove(Operation::DeleteFeedInMainView);
     remove.deleteFeedInMainViewWithUserId(me.userId, me.key, c);
     EXPECT_EQ(simple(remove), 0);
     const Page page = timeline(me);
@@ -228,7 +228,7 @@ TEST_F(ServerFeed, CollectReportRemoveAndTheCollectedList) {
 
 TEST_F(ServerFeed, PublishNeedsContentButSpacesAreASecret) {
     auto publishRaw = [this](const std::string& content) {
-        Package request(2, 1);
+        Package request(Operation::PublishSecret);
         request.publishSecretWithUserId(me.userId, me.key, R"({"city":"上海"})", content);
         Package reply = call(request);
         return result(reply);
@@ -249,7 +249,7 @@ TEST_F(ServerFeed, PublishNeedsContentButSpacesAreASecret) {
 TEST_F(ServerFeed, QuestionsFeedbackPushTokensAndUnknownOperations) {
     server->secrets().addQuestion(QStringLiteral(R"({"content":"问题一","img":"id:1"})"), now);
     server->secrets().addQuestion(QStringLiteral(R"({"content":"问题二","img":"id:2"})"), now);
-    Package questions(2, 15);
+    Package questions(Operation::FetchGuideQuestion);
     questions.fetchGuideQuestionWithWithUserId(me.userId, me.key, 0, 1, 5);
     Package reply = call(questions);
     ASSERT_EQ(result(reply), 0);
@@ -261,19 +261,19 @@ TEST_F(ServerFeed, QuestionsFeedbackPushTokensAndUnknownOperations) {
         Package answer = call(request);
         return result(answer);
     };
-    Package feedback(5, 2);
+    Package feedback(Operation::SuggestForUs);
     feedback.suggestForUsWithUserId(me.userId, me.key, "很好用");
     EXPECT_EQ(simple(feedback), 0);
-    Package emptyFeedback(5, 2);
+    Package emptyFeedback(Operation::SuggestForUs);
     emptyFeedback.suggestForUsWithUserId(me.userId, me.key, "");
     EXPECT_EQ(simple(emptyFeedback), -2);
-    Package token(8, 1);
+    Package token(Operation::UpdateAPNsToken);
     token.updateAPNsTokenWithUserId(me.userId, me.key, 1, "abcdef", 2);
     EXPECT_EQ(simple(token), 0);
-    Package withdraw(8, 1);
+    Package withdraw(Operation::UpdateAPNsToken);
     withdraw.updateAPNsTokenWithUserId(me.userId, me.key, 2, "abcdef", 2);
     EXPECT_EQ(simple(withdraw), 0);
-    Package phase(8, 1);
+    Package phase(Operation::UpdateAPNsToken);
     phase.updateAPNsTokenWithUserId(me.userId, me.key, 3, "abcdef", 2);
     EXPECT_EQ(simple(phase), -2);
     for (const auto& [sub, proto] :
@@ -290,7 +290,7 @@ TEST_F(ServerFeed, ARestartKeepsEverything) {
     const uint64_t secret = publish(f, QStringLiteral("留下来"));
     ASSERT_EQ(act(me, secret, 1), 0);
     ASSERT_EQ(act(me, secret, 4, QStringLiteral("在")), 0);
-    Package collect(2, 8);
+    Package collect(Operation::CollectFeed);
     collect.collectFeedWithUserId(me.userId, me.key, secret);
     Package collected1 = call(collect);
     ASSERT_EQ(result(collected1), 0);

@@ -77,11 +77,11 @@ void ServerFixture::stopServer() {
 }
 
 Session ServerFixture::signUp(const QString& phone, const QString& password) {
-    Package step1(1, 1);
+    Package step1(Operation::Regist);
     step1.registWithAccountType(1, phone.toStdString(), 1, "", phone.toStdString());
     Package reply1 = call(step1);
     EXPECT_EQ(result(reply1), 0) << phone.toStdString();
-    Package step2(1, 1);
+    Package step2(Operation::Regist);
     step2.registWithAccountType(1, phone.toStdString(), 2, "1234", password.toStdString());
     Package reply = call(step2);
     EXPECT_EQ(result(reply), 0) << phone.toStdString();
@@ -92,7 +92,7 @@ Session ServerFixture::signUp(const QString& phone, const QString& password) {
 }
 
 Session ServerFixture::signIn(const QString& phone, const QString& password) {
-    Package request(1, 2);
+    Package request(Operation::Login);
     request.loginWithAccountType(1, phone.toStdString(), password.toStdString());
     Package reply = call(request);
     Session session;
@@ -108,7 +108,7 @@ int32_t ServerFixture::uploadBook(const Session& user, const QStringList& phones
         json += QStringLiteral("{\"name\":\"友\",\"phone\":\"%1\"},").arg(phone);
     if (json.endsWith(',')) json.chop(1);
     json += ']';
-    Package request(1, 12);
+    Package request(Operation::UpdateContractList);
     request.updateContractListWithUserId(user.userId, user.key, json.toStdString());
     Package reply = call(request);
     return result(reply);
@@ -116,7 +116,7 @@ int32_t ServerFixture::uploadBook(const Session& user, const QStringList& phones
 
 uint64_t ServerFixture::publish(const Session& user, const QString& text, const QString& img) {
     const QString content = QStringLiteral("{\"content\":\"%1\",\"img\":\"%2\"}").arg(text, img);
-    Package request(2, 1);
+    Package request(Operation::PublishSecret);
     request.publishSecretWithUserId(user.userId, user.key, "", content.toStdString());
     Package reply = call(request);
     EXPECT_EQ(result(reply), 0);
@@ -125,7 +125,7 @@ uint64_t ServerFixture::publish(const Session& user, const QString& text, const 
 
 int32_t ServerFixture::act(const Session& user, uint64_t secret, int32_t operation,
                            const QString& text, uint64_t comment) {
-    Package request(2, 2);
+    Package request(Operation::SupportOrComment);
     request.supportOrCommentWithUserId(user.userId, user.key, secret, comment, operation,
                                        text.toStdString());
     Package reply = call(request);
@@ -157,16 +157,16 @@ ServerFixture::Page readItems(Package& reply, bool paged) {
 
 ServerFixture::Page ServerFixture::timeline(const Session& user, uint64_t cursor, int32_t limit,
                                             uint32_t fetchTime) {
-    Package request(2, 3);
+    Package request(Operation::LastedFeeds);
     request.lastedFeedsWithUserId(user.userId, user.key, fetchTime, cursor, limit);
     Package reply = call(request);
-    EXPECT_EQ(reply.getProtocalId(), 3u);
+    EXPECT_EQ(reply.operation(), Operation::LastedFeeds);
     EXPECT_EQ(reply.packgeSequnce(), request.packgeSequnce());
     return readItems(reply, true);
 }
 
 ServerFixture::Page ServerFixture::collected(const Session& user) {
-    Package request(2, 14);
+    Package request(Operation::FetchCollectedFeeds);
     request.fetchCollectedFeedsUserId(user.userId, user.key);
     Package reply = call(request);
     return readItems(reply, false);

@@ -67,11 +67,11 @@ class BlockingClient {
 
 TEST_F(ServerProtocol, RepliesCarryTheRequestsProtocolAndSequence) {
     const Session me = signUp(QStringLiteral("13800000001"));
-    Package request(1, 13);
+    Package request(Operation::FetchNumberOfFriends);
     request.fetchNumberOfFriendsWithUserId(me.userId, me.key);
     Package reply = call(request);
     EXPECT_EQ(reply.packgeSequnce(), request.packgeSequnce());
-    EXPECT_EQ(reply.getProtocalId(), 13u);
+    EXPECT_EQ(reply.operation(), Operation::FetchNumberOfFriends);
     EXPECT_EQ(reply.fullLength(), reply.length() - 4);
     reply.seek(4);
     EXPECT_EQ(reply.readInt32(), Package::kMagic);
@@ -86,7 +86,7 @@ TEST_F(ServerProtocol, MalformedFramesCloseOnlyTheirOwnConnection) {
     const Case cases[] = {
         {"badMagic",
          [&] {
-             Package p(1, 13);
+             Package p(Operation::FetchNumberOfFriends);
              p.fetchNumberOfFriendsWithUserId(me.userId, me.key);
              QByteArray b = bytesOf(p);
              b[4] = 'X';
@@ -96,7 +96,7 @@ TEST_F(ServerProtocol, MalformedFramesCloseOnlyTheirOwnConnection) {
         {"lengthAboveCap", [] { return QByteArray::fromHex("002000005a414c4200000001"); }},
         {"bodyEndsInsideAField",
          [&] {
-             Package p(2, 3);
+             Package p(Operation::LastedFeeds);
              p.appendInt64(me.userId);
              p.appendInt32(40);  // a key that claims 40 bytes
              p.appendData(std::vector<uint8_t>{'a', 'b'});
@@ -108,7 +108,7 @@ TEST_F(ServerProtocol, MalformedFramesCloseOnlyTheirOwnConnection) {
         ASSERT_TRUE(victim.connected()) << c.name;
         victim.sendRaw(c.bytes());
         EXPECT_TRUE(victim.waitForClose()) << c.name;
-        Package request(1, 13);
+        Package request(Operation::FetchNumberOfFriends);
         request.fetchNumberOfFriendsWithUserId(me.userId, me.key);
         Package reply = call(request);
         EXPECT_EQ(result(reply), 0) << c.name << ": others go on";
@@ -116,7 +116,7 @@ TEST_F(ServerProtocol, MalformedFramesCloseOnlyTheirOwnConnection) {
 }
 
 TEST_F(ServerProtocol, InvalidUtf8IsABadRequestNotAClosedConnection) {
-    Package request(1, 2);
+    Package request(Operation::Login);
     request.appendInt32(1);
     request.appendInt32(2);
     request.appendData(std::vector<uint8_t>{0xC0, 0x80});

@@ -2,9 +2,9 @@
 #include <QTest>
 
 #include "core/MainQueue.h"
-#include "toolkit/GridView.h"
-#include "toolkit/GridViewCell.h"
-#include "toolkit/GridViewDataSource.h"
+#include "toolkit/lists/GridView.h"
+#include "toolkit/lists/GridViewCell.h"
+#include "toolkit/lists/GridViewDataSource.h"
 
 namespace {
 

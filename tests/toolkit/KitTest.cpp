@@ -1,24 +1,26 @@
 #include <gtest/gtest.h>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPointer>
 #include <QTest>
 
 #include "core/MainQueue.h"
-#include "services/ColorWithHex.h"
 #include "services/LogicManager.h"
-#include "toolkit/BarButtonItem.h"
-#include "toolkit/CustomButton.h"
-#include "toolkit/Fonts.h"
-#include "toolkit/GeneratedArt.h"
-#include "toolkit/HintAnimation.h"
-#include "toolkit/IconArt.h"
-#include "toolkit/Images.h"
-#include "toolkit/NavigationController.h"
-#include "toolkit/PhoneWindow.h"
-#include "toolkit/SpringAnimation.h"
-#include "toolkit/ViewController.h"
+#include "toolkit/animation/HintAnimation.h"
+#include "toolkit/animation/SpringAnimation.h"
+#include "toolkit/art/ColorWithHex.h"
+#include "toolkit/art/Fonts.h"
+#include "toolkit/art/GeneratedArt.h"
+#include "toolkit/art/IconArt.h"
+#include "toolkit/art/Images.h"
+#include "toolkit/controls/Common.h"
+#include "toolkit/controls/CustomButton.h"
+#include "toolkit/navigation/BarButtonItem.h"
+#include "toolkit/navigation/NavigationController.h"
+#include "toolkit/navigation/PhoneWindow.h"
+#include "toolkit/navigation/ViewController.h"
 
 namespace {
 void flushDeletes() {
@@ -275,4 +277,35 @@ TEST(SplashArt, EveryPictureTheScreensNameExists) {
     EXPECT_NE(imageNamed(QStringLiteral("splash2")).toImage(),
               imageNamed(QStringLiteral("splash3")).toImage());
     EXPECT_TRUE(imageNamed(QStringLiteral("splash5")).isNull());
+}
+
+TEST(Common, RelativeAgeBoundaries) {
+    MainQueue::shared().useManualClock(1'800'000'000);
+    const double now = MainQueue::shared().currentTime();
+    struct Case {
+        double age;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-10, "刚刚"},      {0, "刚刚"},       {4.9, "刚刚"},       {5, "5秒前"},
+        {6.5, "6秒前"},     {59.5, "60秒前"},  {60, "60秒前"},      {61, "1分钟前"},
+        {3599, "59分钟前"}, {3600, "2小时前"}, {86399, "24小时前"}, {86400, "1天前"},
+        {172799, "1天前"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Common::timeIntervalStringFromTime(now - c.age), QString::fromUtf8(c.text))
+            << c.age;
+    const double old = now - 172800;
+    EXPECT_EQ(
+        Common::timeIntervalStringFromTime(old),
+        QDateTime::fromSecsSinceEpoch(static_cast<qint64>(old)).toString(QStringLiteral("MM-dd")));
+}
+
+TEST(ColorWithHex, ChannelsFromTheLow24Bits) {
+    const QColor pink = colorWithHex(0xD0246C);
+    EXPECT_EQ(pink.red(), 208);
+    EXPECT_EQ(pink.green(), 36);
+    EXPECT_EQ(pink.blue(), 108);
+    EXPECT_EQ(pink.alpha(), 255);
+    EXPECT_EQ(colorWithHex(0xFF666666), colorWithHex(0x666666));
 }

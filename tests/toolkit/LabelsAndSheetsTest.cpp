@@ -6,12 +6,12 @@
 
 #include "core/MainQueue.h"
 #include "core/NotificationCenter.h"
-#include "toolkit/ActionSheet.h"
-#include "toolkit/ImageBlur.h"
-#include "toolkit/KeyboardEmulator.h"
-#include "toolkit/PageControl.h"
-#include "toolkit/PagingScrollView.h"
-#include "toolkit/ShimmerLabel.h"
+#include "toolkit/art/ImageBlur.h"
+#include "toolkit/controls/KeyboardEmulator.h"
+#include "toolkit/controls/ShimmerLabel.h"
+#include "toolkit/lists/PageControl.h"
+#include "toolkit/lists/PagingScrollView.h"
+#include "toolkit/overlays/ActionSheet.h"
 
 TEST(ShimmerLabel, RunsWhileTheListIsDraggedAndRestsAfterwards) {
     MainQueue::shared().useManualClock();

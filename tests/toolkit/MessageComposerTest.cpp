@@ -5,8 +5,8 @@
 
 #include "core/MainQueue.h"
 #include "platform/UrlOpener.h"
-#include "toolkit/MessageComposeViewController.h"
-#include "toolkit/NavigationController.h"
+#include "toolkit/navigation/MessageComposeViewController.h"
+#include "toolkit/navigation/NavigationController.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <QPushButton>
 
 #include "core/MainQueue.h"
-#include "toolkit/NavigationBar.h"
-#include "toolkit/NavigationController.h"
-#include "toolkit/ViewController.h"
+#include "toolkit/navigation/NavigationBar.h"
+#include "toolkit/navigation/NavigationController.h"
+#include "toolkit/navigation/ViewController.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "core/MainQueue.h"
 #include "services/LogicManager.h"
-#include "toolkit/AlertView.h"
-#include "toolkit/ProgressHud.h"
-#include "toolkit/WidgetAlertPresenter.h"
+#include "toolkit/overlays/AlertView.h"
+#include "toolkit/overlays/ProgressHud.h"
+#include "toolkit/overlays/WidgetAlertPresenter.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "core/MainQueue.h"
 #include "support/HttpEndpoint.h"
 #include "support/Wait.h"
-#include "toolkit/ActivityIndicator.h"
-#include "toolkit/RemoteImageLoader.h"
-#include "toolkit/RemoteImageView.h"
+#include "toolkit/controls/RemoteImageLoader.h"
+#include "toolkit/controls/RemoteImageView.h"
+#include "toolkit/overlays/ActivityIndicator.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <QTest>
 
 #include "core/MainQueue.h"
-#include "toolkit/RefreshControl.h"
-#include "toolkit/TableView.h"
-#include "toolkit/TableViewCell.h"
-#include "toolkit/TableViewDataSource.h"
-#include "toolkit/TableViewDelegate.h"
+#include "toolkit/lists/RefreshControl.h"
+#include "toolkit/lists/TableView.h"
+#include "toolkit/lists/TableViewCell.h"
+#include "toolkit/lists/TableViewDataSource.h"
+#include "toolkit/lists/TableViewDelegate.h"
 
 namespace {
 

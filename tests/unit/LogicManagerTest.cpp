@@ -3,8 +3,6 @@
 
 #include "core/MainQueue.h"
 #include "model/Feed.h"
-#include "services/ColorWithHex.h"
-#include "services/Common.h"
 #include "services/LogicManager.h"
 #include "services/RecordingAlertPresenter.h"
 #include "support/TestHome.h"
@@ -134,35 +132,4 @@ TEST_F(LogicManagerTest, PagingCursorsStartWithTheLastSevenDaysThenFollowTheStor
     EXPECT_EQ(hub.guideQuestionPageCursor().fetchTime, 1'800'000'000u - 604800u)
         << "each list has its own first time";
     EXPECT_EQ(hub.guideQuestionPageCursor().fetchTime, 0u);
-}
-
-TEST(ColorWithHex, ChannelsFromTheLow24Bits) {
-    const QColor pink = colorWithHex(0xD0246C);
-    EXPECT_EQ(pink.red(), 208);
-    EXPECT_EQ(pink.green(), 36);
-    EXPECT_EQ(pink.blue(), 108);
-    EXPECT_EQ(pink.alpha(), 255);
-    EXPECT_EQ(colorWithHex(0xFF666666), colorWithHex(0x666666));
-}
-
-TEST(Common, RelativeAgeBoundaries) {
-    MainQueue::shared().useManualClock(1'800'000'000);
-    const double now = MainQueue::shared().currentTime();
-    struct Case {
-        double age;
-        const char* text;
-    };
-    const Case cases[] = {
-        {-10, "刚刚"},      {0, "刚刚"},       {4.9, "刚刚"},       {5, "5秒前"},
-        {6.5, "6秒前"},     {59.5, "60秒前"},  {60, "60秒前"},      {61, "1分钟前"},
-        {3599, "59分钟前"}, {3600, "2小时前"}, {86399, "24小时前"}, {86400, "1天前"},
-        {172799, "1天前"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(Common::timeIntervalStringFromTime(now - c.age), QString::fromUtf8(c.text))
-            << c.age;
-    const double old = now - 172800;
-    EXPECT_EQ(
-        Common::timeIntervalStringFromTime(old),
-        QDateTime::fromSecsSinceEpoch(static_cast<qint64>(old)).toString(QStringLiteral("MM-dd")));
 }

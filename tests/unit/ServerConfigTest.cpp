@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <QCommandLineParser>
 
-#include "net/ServerConfig.h"
+#include "core/ServerConfig.h"
 
 TEST(ServerConfig, DefaultsEnvironmentThenCommandLine) {
     ServerConfig config;

@@ -3,7 +3,7 @@
 
 #include "core/MainQueue.h"
 #include "core/NotificationCenter.h"
-#include "net/ServerConfig.h"
+#include "core/ServerConfig.h"
 #include "platform/WXApi.h"
 #include "platform/WeiboSDK.h"
 #include "services/LogicManager.h"

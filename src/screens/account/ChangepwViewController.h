@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "toolkit/ViewController.h"
+#include "toolkit/navigation/ViewController.h"
 
 class FieldPointer;
 class Package;

@@ -6,8 +6,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "toolkit/BackButton.h"
-#include "toolkit/NavigationController.h"
+#include "toolkit/navigation/BackButton.h"
+#include "toolkit/navigation/NavigationController.h"
 
 HtmlPageViewController::HtmlPageViewController(const QString& title, const QString& resourceName,
                                                const QString& browserName)

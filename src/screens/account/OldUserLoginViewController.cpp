@@ -6,11 +6,11 @@
 #include "screens/account/SplashViewController.h"
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
-#include "toolkit/BackButton.h"
-#include "toolkit/FieldPointer.h"
-#include "toolkit/PillButton.h"
-#include "toolkit/ProgressHud.h"
-#include "toolkit/TextField.h"
+#include "toolkit/controls/FieldPointer.h"
+#include "toolkit/controls/PillButton.h"
+#include "toolkit/controls/TextField.h"
+#include "toolkit/navigation/BackButton.h"
+#include "toolkit/overlays/ProgressHud.h"
 #include "wire/Package.h"
 
 namespace {

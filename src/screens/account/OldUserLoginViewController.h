@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "toolkit/ViewController.h"
+#include "toolkit/navigation/ViewController.h"
 
 class FieldPointer;
 class Package;

@@ -8,10 +8,10 @@
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
-#include "toolkit/ActivityIndicator.h"
-#include "toolkit/Fonts.h"
-#include "toolkit/Images.h"
-#include "toolkit/PillButton.h"
+#include "toolkit/art/Fonts.h"
+#include "toolkit/art/Images.h"
+#include "toolkit/controls/PillButton.h"
+#include "toolkit/overlays/ActivityIndicator.h"
 #include "wire/Package.h"
 
 PhoneIntroViewController::PhoneIntroViewController() {

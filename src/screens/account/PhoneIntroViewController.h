@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/ViewController.h"
+#include "toolkit/navigation/ViewController.h"
 
 class ActivityIndicator;
 class PillButton;

@@ -7,11 +7,11 @@
 #include "screens/account/OldUserLoginViewController.h"
 #include "screens/account/PhoneViewController.h"
 #include "services/LogicManager.h"
-#include "toolkit/Images.h"
-#include "toolkit/PageControl.h"
-#include "toolkit/PagingScrollView.h"
-#include "toolkit/PhoneWindow.h"
-#include "toolkit/PillButton.h"
+#include "toolkit/art/Images.h"
+#include "toolkit/controls/PillButton.h"
+#include "toolkit/lists/PageControl.h"
+#include "toolkit/lists/PagingScrollView.h"
+#include "toolkit/navigation/PhoneWindow.h"
 
 SplashViewController& SplashViewController::sharedInstance() {
     static SplashViewController* instance = [] {

@@ -6,12 +6,12 @@
 #include "model/UserInfo.h"
 #include "net/NetWorkEngine.h"
 #include "platform/Analytics.h"
-#include "toolkit/BackButton.h"
-#include "toolkit/Fonts.h"
-#include "toolkit/NavigationController.h"
-#include "toolkit/PillButton.h"
-#include "toolkit/ProgressHud.h"
-#include "toolkit/TextField.h"
+#include "toolkit/art/Fonts.h"
+#include "toolkit/controls/PillButton.h"
+#include "toolkit/controls/TextField.h"
+#include "toolkit/navigation/BackButton.h"
+#include "toolkit/navigation/NavigationController.h"
+#include "toolkit/overlays/ProgressHud.h"
 #include "wire/Package.h"
 
 SuggestViewController::SuggestViewController() {

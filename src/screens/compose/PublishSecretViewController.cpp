@@ -1,7 +1,7 @@
 #include "screens/compose/PublishSecretViewController.h"
 
-#include "toolkit/BackButton.h"
-#include "toolkit/NavigationController.h"
+#include "toolkit/navigation/BackButton.h"
+#include "toolkit/navigation/NavigationController.h"
 
 PublishSecretViewController::PublishSecretViewController() {
     setObjectName(QStringLiteral("PublishSecretViewController"));

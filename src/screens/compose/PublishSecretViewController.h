@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/ViewController.h"
+#include "toolkit/navigation/ViewController.h"
 
 // Writing a secret. For now the screen with its title and way back; the editor comes with
 // the compose screen's own work.

@@ -2,8 +2,8 @@
 
 #include "model/Feed.h"
 #include "screens/feed/MainViewCell.h"
-#include "toolkit/BackButton.h"
-#include "toolkit/NavigationController.h"
+#include "toolkit/navigation/BackButton.h"
+#include "toolkit/navigation/NavigationController.h"
 
 DetailSecretViewController::DetailSecretViewController() {
     setObjectName(QStringLiteral("DetailSecretViewController"));

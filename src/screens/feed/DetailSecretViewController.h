@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "toolkit/ViewController.h"
+#include "toolkit/navigation/ViewController.h"
 
 class Feed;
 class MainViewCell;

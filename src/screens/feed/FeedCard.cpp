@@ -2,9 +2,9 @@
 
 #include <QLabel>
 
-#include "toolkit/Fonts.h"
-#include "toolkit/PillButton.h"
-#include "toolkit/RemoteImageView.h"
+#include "toolkit/art/Fonts.h"
+#include "toolkit/controls/PillButton.h"
+#include "toolkit/controls/RemoteImageView.h"
 
 FeedCard::FeedCard(const QString& identifier, QWidget* parent)
     : TableViewCell(identifier, parent),

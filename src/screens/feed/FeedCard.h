@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/TableViewCell.h"
+#include "toolkit/lists/TableViewCell.h"
 
 class QLabel;
 class QPushButton;

@@ -4,16 +4,15 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "api/AccountRequests.h"
 #include "model/UserInfo.h"
-#include "net/NetWorkEngine.h"
 #include "panels/ShareBlurView.h"
 #include "platform/Analytics.h"
 #include "screens/feed/SecretPicture.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
-#include "toolkit/Fonts.h"
-#include "toolkit/RemoteImageView.h"
-#include "wire/Package.h"
+#include "toolkit/art/Fonts.h"
+#include "toolkit/controls/RemoteImageView.h"
 
 FriendNumsTableViewCell::FriendNumsTableViewCell(QWidget* parent)
     : FeedCard(kIdentifier, parent), friendNumLabel_(new QLabel(contentView_)) {
@@ -34,18 +33,11 @@ FriendNumsTableViewCell::FriendNumsTableViewCell(QWidget* parent)
 
     showNumber(
         LogicManager::sharedInstance().getPersistenceIntegerWithKey(SettingsKeys::friendNum));
-    const UserInfo& myself = UserInfo::myselfInstance();
-    Package request(1, 13);
-    request.fetchNumberOfFriendsWithUserId(myself.userId, myself.userKey.toStdString());
-    QPointer<FriendNumsTableViewCell> self(this);
-    NetWorkEngine::shareInstance().sendData(&request, [self](int flag, Package& reply) {
-        if (flag != 1) return;
-        const uint32_t number = Package::handleFetchNumberOfFriends(reply, 0);
-        if (number == UINT32_MAX) return;
-        LogicManager::sharedInstance().setPersistenceData(static_cast<qulonglong>(number),
-                                                          SettingsKeys::friendNum);
-        if (self) self->showNumber(number);
-    });
+    AccountRequests::fetchNumberOfFriends(
+        [this](const RequestResult& result) {
+            if (result.ok) showNumber(result.number);
+        },
+        this);
 }
 
 void FriendNumsTableViewCell::showNumber(int64_t number) {

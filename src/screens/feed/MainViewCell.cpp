@@ -6,16 +6,15 @@
 #include <QPushButton>
 #include <QSequentialAnimationGroup>
 
+#include "api/FeedRequests.h"
 #include "model/UserInfo.h"
-#include "net/NetWorkEngine.h"
 #include "platform/Analytics.h"
 #include "screens/feed/SecretPicture.h"
 #include "services/LogicManager.h"
-#include "toolkit/Fonts.h"
-#include "toolkit/Images.h"
-#include "toolkit/RemoteImageView.h"
-#include "toolkit/TransformEffect.h"
-#include "wire/Package.h"
+#include "toolkit/animation/TransformEffect.h"
+#include "toolkit/art/Fonts.h"
+#include "toolkit/art/Images.h"
+#include "toolkit/controls/RemoteImageView.h"
 
 namespace {
 
@@ -179,19 +178,11 @@ void MainViewCell::likeBtnAction() {
 }
 
 void MainViewCell::supportFeed() {
-    sendSupport(1);
+    // Fire and forget: the local change stays whatever the server says.
+    FeedRequests::support(feed_->feedId, 0, SupportOperation::LikeSecret);
 }
 void MainViewCell::cancleSupportFeed() {
-    sendSupport(2);
-}
-
-void MainViewCell::sendSupport(int32_t operation) {
-    const UserInfo& myself = UserInfo::myselfInstance();
-    Package request(2, 2);
-    request.supportOrCommentWithUserId(myself.userId, myself.userKey.toStdString(), feed_->feedId,
-                                       0, operation, "");
-    // Fire and forget: the local change stays whatever the server says.
-    NetWorkEngine::shareInstance().sendData(&request, [](int, Package&) {});
+    FeedRequests::support(feed_->feedId, 0, SupportOperation::UnlikeSecret);
 }
 
 void MainViewCell::commentBtnAction() {

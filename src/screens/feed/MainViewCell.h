@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "model/Feed.h"
-#include "toolkit/TableViewCell.h"
+#include "toolkit/lists/TableViewCell.h"
 
 class QLabel;
 class QPushButton;
@@ -41,7 +41,6 @@ class MainViewCell : public TableViewCell {
     std::function<void()> handleCellShareViewShow;
 
   private:
-    void sendSupport(int32_t operation);
     void showLikeState();
 
     QWidget* contentView_;

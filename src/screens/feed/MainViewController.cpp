@@ -5,10 +5,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "api/AccountRequests.h"
+#include "api/FeedRequests.h"
 #include "core/MainQueue.h"
 #include "core/NotificationCenter.h"
 #include "model/UserInfo.h"
-#include "net/NetWorkEngine.h"
 #include "panels/ShareBlurView.h"
 #include "platform/Analytics.h"
 #include "screens/compose/PublishSecretViewController.h"
@@ -23,13 +24,11 @@
 #include "services/SettingsKeys.h"
 #include "store/IdCondition.h"
 #include "store/UserDataBaseManager.h"
-#include "toolkit/BarButtonItem.h"
-#include "toolkit/NavigationController.h"
-#include "toolkit/RefreshControl.h"
-#include "toolkit/ShimmerLabel.h"
-#include "toolkit/TableView.h"
-#include "wire/FeedListReply.h"
-#include "wire/Package.h"
+#include "toolkit/controls/ShimmerLabel.h"
+#include "toolkit/lists/RefreshControl.h"
+#include "toolkit/lists/TableView.h"
+#include "toolkit/navigation/BarButtonItem.h"
+#include "toolkit/navigation/NavigationController.h"
 
 namespace {
 
@@ -125,33 +124,21 @@ void MainViewController::fetchFeedsDataFromDB() {
 }
 
 void MainViewController::sendPackForFeedsDataFromNetWork() {
-    const UserInfo& myself = UserInfo::myselfInstance();
-    const PageCursor cursor = hub().timelinePageCursor();
-    Package request(2, 3);
-    request.lastedFeedsWithUserId(myself.userId, myself.userKey.toStdString(), cursor.fetchTime,
-                                  cursor.messageId, kFeedPageSize);
-    NetWorkEngine::shareInstance().sendData(&request, [this](int flag, Package& reply) {
-        if (flag != 1) return;
-        endRefreshing();
-        if (reply.getProtocalId() != 3) return;
-        // The decoder shows the alert of an expired key itself.
-        if (FeedListReply::handleTimelinePage(reply)) fetchFeedsDataFromDB();
-    });
+    FeedRequests::lastedFeeds(
+        [this](const RequestResult& result) {
+            if (!result.arrived) return;
+            endRefreshing();
+            if (result.ok) fetchFeedsDataFromDB();
+        },
+        this);
 }
 
 void MainViewController::sendPackForGuestQuestionDataFromNetWork() {
-    const UserInfo& myself = UserInfo::myselfInstance();
-    const PageCursor cursor = hub().guideQuestionPageCursor();
-    Package request(2, 15);
-    request.fetchGuideQuestionWithWithUserId(myself.userId, myself.userKey.toStdString(),
-                                             cursor.fetchTime, cursor.messageId, kQuestionPageSize);
-    NetWorkEngine::shareInstance().sendData(&request, [this](int flag, Package& reply) {
-        if (flag != 1) return;
-        endRefreshing();
-        if (reply.getProtocalId() != 15) return;
-        // The decoder shows the alert of an expired key itself.
-        FeedListReply::handleGuideQuestions(reply);
-    });
+    FeedRequests::fetchGuideQuestion(
+        [this](const RequestResult& result) {
+            if (result.arrived) endRefreshing();
+        },
+        this);
 }
 
 void MainViewController::updatePhoneBook() {
@@ -162,17 +149,12 @@ void MainViewController::updatePhoneBook() {
             return;
         }
         if (status != 1) return;
-        const UserInfo& myself = UserInfo::myselfInstance();
-        Package request(1, 12);
-        request.updateContractListWithUserId(
-            myself.userId, myself.userKey.toStdString(),
-            hub().objectToJsonString(result.value(QStringLiteral("dic"))).toStdString());
-        NetWorkEngine::shareInstance().sendData(&request, [](int flag, Package& reply) {
-            if (flag != 1 || reply.getProtocalId() != 12) return;
-            const int32_t code = reply.readResultCode();
-            if (code == -3) alertExpired();
-            if (code == 0) hub().setPersistenceData(4, SettingsKeys::PhoneBook);
-        });
+        AccountRequests::updateContractList(
+            hub().objectToJsonString(result.value(QStringLiteral("dic"))),
+            [](const RequestResult& upload) {
+                if (upload.code == -3) alertExpired();
+                if (upload.ok) hub().setPersistenceData(4, SettingsKeys::PhoneBook);
+            });
     });
 }
 
@@ -180,13 +162,8 @@ void MainViewController::updateAPNsToken() {
     const QString token = hub().getPersistenceStringWithKey(SettingsKeys::apnsToken);
     if (token.isEmpty() || hub().getPersistenceIntegerWithKey(SettingsKeys::updateAPNsToken) != 0)
         return;
-    const UserInfo& myself = UserInfo::myselfInstance();
-    Package request(8, 1);
-    request.updateAPNsTokenWithUserId(myself.userId, myself.userKey.toStdString(), 1,
-                                      token.toStdString(), 2);
-    NetWorkEngine::shareInstance().sendData(&request, [](int flag, Package& reply) {
-        if (flag == 1 && reply.getProtocalId() == 1 && reply.readResultCode() == 0)
-            hub().setPersistenceData(2, SettingsKeys::updateAPNsToken);
+    AccountRequests::registerPushToken(token, [](const RequestResult& result) {
+        if (result.ok) hub().setPersistenceData(2, SettingsKeys::updateAPNsToken);
     });
 }
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "model/Feed.h"
-#include "toolkit/MessageComposeViewController.h"
-#include "toolkit/TableViewDataSource.h"
-#include "toolkit/TableViewDelegate.h"
-#include "toolkit/ViewController.h"
+#include "toolkit/lists/TableViewDataSource.h"
+#include "toolkit/lists/TableViewDelegate.h"
+#include "toolkit/navigation/MessageComposeViewController.h"
+#include "toolkit/navigation/ViewController.h"
 
 class MainViewCell;
 class MessageComposeViewController;
@@ -26,8 +26,6 @@ class MainViewController : public ViewController,
     Q_OBJECT
   public:
     static constexpr double kRefreshSpinnerSeconds = 10;
-    static constexpr int kFeedPageSize = 10;
-    static constexpr int kQuestionPageSize = 5;
     static constexpr int kFadingTag = 100;
     static constexpr int kFadeMillis = 3500;
 

@@ -2,7 +2,7 @@
 #include <QPointer>
 #include <map>
 
-#include "net/ServerConfig.h"
+#include "core/ServerConfig.h"
 #include "panels/CellShareView.h"
 #include "panels/InviteFriends.h"
 #include "panels/MainAgainstView.h"
@@ -13,11 +13,11 @@
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
-#include "toolkit/ImageBlur.h"
-#include "toolkit/Images.h"
-#include "toolkit/MessageComposeViewController.h"
-#include "toolkit/NavigationController.h"
-#include "toolkit/TableView.h"
+#include "toolkit/art/ImageBlur.h"
+#include "toolkit/art/Images.h"
+#include "toolkit/lists/TableView.h"
+#include "toolkit/navigation/MessageComposeViewController.h"
+#include "toolkit/navigation/NavigationController.h"
 
 namespace {
 

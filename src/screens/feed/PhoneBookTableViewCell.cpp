@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "screens/feed/SecretPicture.h"
-#include "toolkit/RemoteImageView.h"
+#include "toolkit/controls/RemoteImageView.h"
 
 PhoneBookTableViewCell::PhoneBookTableViewCell(QWidget* parent) : FeedCard(kIdentifier, parent) {
     setObjectName(QStringLiteral("PhoneBookTableViewCell"));

@@ -10,8 +10,8 @@
 #include "platform/Analytics.h"
 #include "screens/feed/SecretPicture.h"
 #include "store/UserDataBaseManager.h"
-#include "toolkit/Images.h"
-#include "toolkit/RemoteImageView.h"
+#include "toolkit/art/Images.h"
+#include "toolkit/controls/RemoteImageView.h"
 
 QuestionFeedTableViewCell::QuestionFeedTableViewCell(QWidget* parent)
     : FeedCard(kIdentifier, parent), changeBtn_(new QPushButton(contentView_)) {

@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QUrl>
 
-#include "toolkit/Images.h"
-#include "toolkit/RemoteImageView.h"
+#include "toolkit/art/Images.h"
+#include "toolkit/controls/RemoteImageView.h"
 
 void showSecretPicture(RemoteImageView* view, const QString& imageStr) {
     if (imageStr.contains(QLatin1String("http"))) {

@@ -1,7 +1,7 @@
 #include "screens/messages/MessageViewController.h"
 
-#include "toolkit/BackButton.h"
-#include "toolkit/NavigationController.h"
+#include "toolkit/navigation/BackButton.h"
+#include "toolkit/navigation/NavigationController.h"
 
 MessageViewController::MessageViewController() {
     setObjectName(QStringLiteral("MessageViewController"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/ViewController.h"
+#include "toolkit/navigation/ViewController.h"
 
 // The user's collected secrets. For now the screen with its title and way back; its grid of
 // tiles and settings menu come with the messages screen's own work.
