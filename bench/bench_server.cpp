@@ -34,9 +34,11 @@ struct Result {
 
 std::vector<uint8_t> timelineRequest(int32_t sequence, uint64_t user, const std::string& key,
                                      uint64_t cursor) {
+    constexpr Operation kPage = Operation::LastedFeeds;
     Package p;
     for (const uint32_t word :
-         {0u, Package::kMagic, Package::kVersion, 2u, 3u, static_cast<uint32_t>(sequence)})
+         {0u, Package::kMagic, Package::kVersion, static_cast<uint32_t>(subSystemOf(kPage)),
+          protocolOf(kPage), static_cast<uint32_t>(sequence)})
         p.appendInt32(word);
     p.lastedFeedsWithUserId(user, key, 0, cursor, 10);
     return p.getData();

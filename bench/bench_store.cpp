@@ -19,8 +19,10 @@ const char* const kContent =
     R"({"content":"今天终于鼓起勇气和他说了心里话，虽然结果不如意，但我不后悔。","img":"id:7"})";
 
 Package timelinePage(uint64_t firstId) {
+    constexpr Operation kPage = Operation::LastedFeeds;
     Package p;
-    for (const uint32_t word : {0u, Package::kMagic, Package::kVersion, 2u, 3u, 1u})
+    for (const uint32_t word : {0u, Package::kMagic, Package::kVersion,
+                                static_cast<uint32_t>(subSystemOf(kPage)), protocolOf(kPage), 1u})
         p.appendInt32(word);
     p.appendInt32(0);
     p.appendInt64(firstId + 9);

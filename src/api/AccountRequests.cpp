@@ -70,7 +70,12 @@ void AccountRequests::changePassword(const QString& oldPassword, const QString& 
     RequestSender::send(
         request,
         [](Package& reply, RequestResult& result) {
-            result.ok = result.code == 0 && Package::handleChangePassword(reply);
+            if (result.code != 0) return;
+            result.ok = Package::handleChangePassword(reply);
+            // The change revoked the old key; without the new one the sign-in is gone, and
+            // the next start must not open the timeline with a dead key.
+            if (!result.ok)
+                LogicManager::sharedInstance().setPersistenceData(QVariant(), SettingsKeys::USERID);
         },
         std::move(done), owner);
 }

@@ -1,8 +1,6 @@
 #include "app/Tour.h"
 
 #include <QDateTime>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
 #include <cstdio>
@@ -22,8 +20,6 @@
 #include "toolkit/lists/PagingScrollView.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/navigation/PhoneWindow.h"
-#include "toolkit/overlays/AlertView.h"
-#include "toolkit/overlays/ProgressHud.h"
 
 namespace {
 constexpr int kPollMillis = 50;
@@ -40,46 +36,8 @@ Tour::Tour(AppDelegate& delegate, const QDir& directory)
     newPassword_ = QStringLiteral("654321");
 }
 
-bool Tour::onScreen(const char* className) const {
-    ViewController* screen = delegate_.window()->topViewController();
-    return screen && screen->isVisible() && screen->inherits(className) &&
-           !(screen->navigationController() && screen->navigationController()->isTransitioning());
-}
-
-bool Tour::hudShows(const QString& text) const {
-    ViewController* screen = delegate_.window()->topViewController();
-    if (!screen) return false;
-    for (const ProgressHud* hud : screen->findChildren<ProgressHud*>())
-        if (hud->isShowing() && hud->labelText() == text) return true;
-    return false;
-}
-
-bool Tour::alertShows(const QString& message) const {
-    for (const AlertView* alert : delegate_.window()->findChildren<AlertView*>())
-        if (alert->isVisible() && alert->message() == message) return true;
-    return false;
-}
-
-void Tour::dismissAlerts() {
-    for (AlertView* alert : delegate_.window()->findChildren<AlertView*>())
-        if (alert->isVisible()) alert->dismiss();
-}
-
-template <typename T>
-T* Tour::find(const QString& name) const {
-    ViewController* screen = delegate_.window()->topViewController();
-    return screen ? screen->findChild<T*>(name) : nullptr;
-}
-
-void Tour::type(const QString& field, const QString& text) {
-    if (auto* edit = find<QLineEdit>(field)) {
-        edit->setFocus();
-        edit->setText(text);
-    }
-}
-
-void Tour::click(const QString& button) {
-    if (auto* target = find<QPushButton>(button)) target->click();
+ScreenDriver Tour::driver() const {
+    return ScreenDriver(delegate_.window());
 }
 
 void Tour::step(const QString& name, std::function<void()> action, std::function<bool()> reached,
@@ -149,12 +107,7 @@ void Tour::addSteps() {
         [this] { click(QStringLiteral("phoneFriendsBtn")); },
         [this] { return alertShows(PlatformSetup::kPromptMessage); });
     step(
-        QStringLiteral("timeline-after-sign-up"),
-        [this] {
-            for (AlertView* alert : delegate_.window()->findChildren<AlertView*>())
-                if (alert->isVisible())
-                    alert->findChild<QPushButton*>(QStringLiteral("alertAction"))->click();
-        },
+        QStringLiteral("timeline-after-sign-up"), [this] { driver().pressAlertButtons(); },
         [this] { return onScreen("MainViewController"); });
     addTimelineSteps();
     step(

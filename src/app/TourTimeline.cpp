@@ -1,8 +1,6 @@
 // The tour through the timeline: secrets and cards, a like, the share and actions panels, the
 // report reasons, the one-time tips, a pull to refresh and the phone-book card.
-#include <QApplication>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 
 #include "app/AppDelegate.h"
@@ -77,19 +75,8 @@ void pressOk(MainViewCell* cell, int tag) {
 }  // namespace
 
 void Tour::pullTimeline() {
-    QWidget* viewport = timeline().feedTableView()->viewport();
     timeline().feedTableView()->setContentOffset(0);
-    auto send = [viewport](QEvent::Type type, int y) {
-        const QPointF at(160, y);
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    };
-    send(QEvent::MouseButtonPress, 80);
-    for (int y = 100; y <= 320; y += 20)
-        send(QEvent::MouseMove, y);
-    send(QEvent::MouseButtonRelease, 320);
+    drag(timeline().feedTableView()->viewport(), QPoint(160, 80), QPoint(160, 320), 12);
 }
 
 void Tour::addTimelineSteps() {

@@ -36,7 +36,7 @@ class NetWorkEngineTest : public testing::Test {
 
     // Sends a timeline request; the reply (or its failure) lands in deliveries[seq].
     int32_t request() {
-        Package p(2, 3);
+        Package p(Operation::LastedFeeds);
         p.lastedFeedsWithUserId(1, "key", 0, 0, 10);
         const int32_t seq = p.packgeSequnce();
         engine->sendData(&p, [this, seq](int flag, Package& reply) {
@@ -65,7 +65,7 @@ TEST_F(NetWorkEngineTest, RequestGoesOutWholeWithItsLengthWordPatched) {
     const Package& received = server.requests()[0];
     EXPECT_EQ(received.packgeSequnce(), seq);
     EXPECT_EQ(received.fullLength(), received.length() - 4);
-    EXPECT_EQ(received.getProtocalId(), 3u);
+    EXPECT_EQ(received.operation(), Operation::LastedFeeds);
     EXPECT_EQ(received.length(), 24 + 8 + 4 + 3 + 4 + 8 + 4);
 }
 
@@ -168,7 +168,7 @@ TEST_F(NetWorkEngineTest, HostileLengthWordDropsTheConnection) {
 TEST_F(NetWorkEngineTest, SendWhileDisconnectedWritesNothingAndNeverCallsBack) {
     server.closeClient();
     ASSERT_TRUE(waitUntil([&] { return !engine->isConnected(); }));
-    Package p(2, 14);
+    Package p(Operation::FetchCollectedFeeds);
     p.fetchCollectedFeedsUserId(1, "k");
     bool called = false;
     engine->sendData(&p, [&](int, Package&) { called = true; });
@@ -180,7 +180,7 @@ TEST_F(NetWorkEngineTest, SendWhileDisconnectedWritesNothingAndNeverCallsBack) {
 
 TEST_F(NetWorkEngineTest, WriteThatDoesNotCompleteIn30SecondsDropsTheConnection) {
     server.stopReading();
-    Package big(5, 2);
+    Package big(Operation::SuggestForUs);
     big.suggestForUsWithUserId(1, "k", std::string(64 << 20, 'x'));
     bool ended = false;
     engine->sendData(&big, [&](int flag, Package&) { ended = flag == 0; });

@@ -143,14 +143,13 @@ TEST_F(ServerProtocol, FiftyClientsTwoHundredRequestsEachAllAnsweredCorrectly) {
                 const bool timelineRequest = (i + t) % 2 == 0;
                 const int32_t sequence = t * kRequests + i + 1;
                 Package request(replyBytes(
-                    timelineRequest ? 3 : 13, sequence,
-                    [&](Package& body) {
+                    timelineRequest ? Operation::LastedFeeds : Operation::FetchNumberOfFriends,
+                    sequence, [&](Package& body) {
                         if (timelineRequest)
                             body.lastedFeedsWithUserId(a.userId, a.key, 0, 0, 10);
                         else
                             body.fetchNumberOfFriendsWithUserId(a.userId, a.key);
-                    },
-                    timelineRequest ? 2 : 1));
+                    }));
                 std::optional<Package> reply = connection.call(request);
                 if (!reply || reply->packgeSequnce() != sequence) continue;
                 if (reply->readResultCode() != 0) continue;

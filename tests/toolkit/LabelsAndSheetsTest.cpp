@@ -11,6 +11,7 @@
 #include "toolkit/controls/ShimmerLabel.h"
 #include "toolkit/lists/PageControl.h"
 #include "toolkit/lists/PagingScrollView.h"
+#include "toolkit/navigation/Finger.h"
 #include "toolkit/overlays/ActionSheet.h"
 
 TEST(ShimmerLabel, RunsWhileTheListIsDraggedAndRestsAfterwards) {
@@ -127,13 +128,7 @@ TEST(PagingScrollView, SwipesSettleOnPagesOnTheClock) {
     };
     pages.show();
     auto swipe = [&](int from, int to, double seconds) {
-        QTest::mousePress(&pages, Qt::LeftButton, {}, QPoint(from, 300));
-        const int steps = 10;
-        for (int i = 1; i <= steps; ++i) {
-            clock.advance(seconds / steps);
-            QTest::mouseMove(&pages, QPoint(from + (to - from) * i / steps, 300));
-        }
-        QTest::mouseRelease(&pages, Qt::LeftButton, {}, QPoint(to, 300));
+        Finger::drag(&pages, QPoint(from, 300), QPoint(to, 300), 10, seconds);
         clock.advance(0.5);
     };
     swipe(250, 150, 2.0);  // slow, under half a page: back to the first

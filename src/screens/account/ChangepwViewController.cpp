@@ -1,11 +1,9 @@
 #include "screens/account/ChangepwViewController.h"
 
-#include <QPointer>
-
-#include "model/UserInfo.h"
-#include "net/NetWorkEngine.h"
+#include "api/AccountRequests.h"
 #include "platform/Analytics.h"
 #include "screens/account/AccountInput.h"
+#include "screens/account/OldUserLoginViewController.h"
 #include "services/LogicManager.h"
 #include "toolkit/controls/FieldPointer.h"
 #include "toolkit/controls/PillButton.h"
@@ -13,8 +11,6 @@
 #include "toolkit/navigation/BackButton.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/overlays/ProgressHud.h"
-#include "wire/Package.h"
-#include "wire/ReplyText.h"
 
 namespace {
 void alert(const QString& message) {
@@ -87,31 +83,25 @@ void ChangepwViewController::changePW() {
     const std::optional<QString> again = checkForPasswordAvailability(againPWTextFiled_);
     if (!checkForPasswordLogic(again, newPW) || !current) return;
     Analytics::shared().event(QStringLiteral("change_password_request"));
-    const UserInfo& myself = UserInfo::myselfInstance();
-    Package request(1, 11);
-    request.changePasswordWithUserId(myself.userId, myself.userKey.toStdString(),
-                                     current->toStdString(), newPW->toStdString());
-    QPointer<ChangepwViewController> self(this);
-    NetWorkEngine::shareInstance().sendData(&request, [self](int flag, Package& reply) {
-        if (self) self->handleReply(flag, reply);
-    });
+    AccountRequests::changePassword(
+        *current, *newPW, [this](const RequestResult& result) { passwordChanged(result); }, this);
 }
 
-void ChangepwViewController::handleReply(int flag, Package& reply) {
-    if (flag != 1 || reply.getProtocalId() != 11) return;
-    switch (reply.readResultCode()) {
-        case 0: {
-            // The server hands out a new key with the new password.
-            const std::optional<QString> key = readText(reply);
-            if (key && !reply.overrun()) {
-                UserInfo& myself = UserInfo::myselfInstance();
-                myself.userKey = *key;
-                myself.synchronize();
-            }
-            hud_->flash(ProgressHud::Mode::Text, QStringLiteral("修改密码成功"), 1.0,
-                        [this] { changePWBack(); });
+void ChangepwViewController::passwordChanged(const RequestResult& result) {
+    if (!result.answered) return;
+    if (result.ok) {
+        hud_->flash(ProgressHud::Mode::Text, QStringLiteral("修改密码成功"), 1.0,
+                    [this] { changePWBack(); });
+        return;
+    }
+    switch (result.code) {
+        case 0:
+            // Changed, but the new key never came and the old one is revoked: the user has to
+            // sign in again with the new password.
+            alert(QStringLiteral("授权过期，请重新登录"));
+            LogicManager::sharedInstance().setRootViewContrllerWithNavigationBar(
+                new OldUserLoginViewController);
             break;
-        }
         case -1:
             hud_->flash(ProgressHud::Mode::Text, QStringLiteral("旧密码不正确"), 1.0);
             break;

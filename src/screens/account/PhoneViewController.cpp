@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "net/NetWorkEngine.h"
+#include "api/AccountRequests.h"
 #include "platform/Analytics.h"
 #include "screens/account/AccountInput.h"
 #include "screens/account/AgreementViewController.h"
@@ -17,7 +17,6 @@
 #include "toolkit/navigation/BackButton.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/overlays/ProgressHud.h"
-#include "wire/Package.h"
 
 PhoneViewController::PhoneViewController() {
     setObjectName(QStringLiteral("PhoneViewController"));
@@ -119,11 +118,6 @@ void PhoneViewController::resendCode() {
 
 void PhoneViewController::requestCode() {
     if (checkedNumber.isEmpty()) return;
-    Package request(1, 1);
-    const std::string number = checkedNumber.toStdString();
-    // The first step carries the number where the password goes.
-    request.registWithAccountType(1, number, 1, "", number);
-    NetWorkEngine::shareInstance().sendData(&request, [](int flag, Package& reply) {
-        if (flag == 1) Package::handleRegist(reply, false, 0);
-    });
+    // The verification screen does not wait for the code: a refusal speaks through the hub.
+    AccountRequests::requestCode(checkedNumber);
 }

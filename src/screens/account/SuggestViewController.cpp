@@ -1,10 +1,8 @@
 #include "screens/account/SuggestViewController.h"
 
 #include <QLabel>
-#include <QPointer>
 
-#include "model/UserInfo.h"
-#include "net/NetWorkEngine.h"
+#include "api/AccountRequests.h"
 #include "platform/Analytics.h"
 #include "toolkit/art/Fonts.h"
 #include "toolkit/controls/PillButton.h"
@@ -12,7 +10,6 @@
 #include "toolkit/navigation/BackButton.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/overlays/ProgressHud.h"
-#include "wire/Package.h"
 
 SuggestViewController::SuggestViewController() {
     setObjectName(QStringLiteral("SuggestViewController"));
@@ -55,23 +52,16 @@ void SuggestViewController::sendSuggest() {
     if (suggestField_->text().isEmpty()) return;
     Analytics::shared().event(QStringLiteral("feed_back_request"));
     rightSuggest = suggestField_->text();
-    const UserInfo& myself = UserInfo::myselfInstance();
-    Package request(5, 2);
-    request.suggestForUsWithUserId(myself.userId, myself.userKey.toStdString(),
-                                   rightSuggest.toStdString());
-    QPointer<SuggestViewController> self(this);
-    NetWorkEngine::shareInstance().sendData(&request, [self](int flag, Package& reply) {
-        if (self) self->handleReply(flag, reply);
-    });
+    AccountRequests::suggestForUs(
+        rightSuggest, [this](const RequestResult& result) { suggestSent(result); }, this);
 }
 
-void SuggestViewController::handleReply(int flag, Package& reply) {
-    if (flag != 1 || reply.getProtocalId() != 2) return;
-    const int32_t result = reply.readResultCode();
-    if (result == 0) {
+void SuggestViewController::suggestSent(const RequestResult& result) {
+    if (!result.answered) return;
+    if (result.ok) {
         hud_->flash(ProgressHud::Mode::Text, QStringLiteral("反馈成功，我们会尽快处理"), 1.0,
                     [this] { suggestBack(); });
-    } else if (result == -3) {
+    } else if (result.code == -3) {
         hud_->setMode(ProgressHud::Mode::Indeterminate);
         hud_->setLabelText(QStringLiteral("未授权，请重新登录"));
         hud_->show(true);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "api/RequestResult.h"
 #include "toolkit/navigation/ViewController.h"
 
-class Package;
 class PillButton;
 class ProgressHud;
 class TextField;
@@ -23,7 +23,7 @@ class SuggestViewController : public ViewController {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
-    void handleReply(int flag, Package& reply);
+    void suggestSent(const RequestResult& result);
 
     TextField* suggestField_ = nullptr;
     PillButton* sendBtn_ = nullptr;
