@@ -96,7 +96,7 @@ QString ScreenTest::hudText() const {
 }
 
 QStringList ScreenTest::alerts() const {
-    return ScreenDriver::alertsRequested();
+    return ScreenDriver::alertsRecorded();
 }
 
 QStringList ScreenTest::events() const {

@@ -53,7 +53,7 @@ class ScreenTest : public testing::Test {
     void drag(QWidget* target, QPoint from, QPoint to, int steps = 1, double seconds = 0);
     // The text of the progress overlay showing on the top screen, or none.
     QString hudText() const;
-    // Every alert asked for during this test, shown or not.
+    // Every alert asked for during this test (no window shows them here).
     QStringList alerts() const;
     QStringList events() const;
 

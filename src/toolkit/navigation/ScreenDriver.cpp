@@ -83,6 +83,6 @@ void ScreenDriver::dismissAlerts() const {
         alert->dismiss();
 }
 
-QStringList ScreenDriver::alertsRequested() {
+QStringList ScreenDriver::alertsRecorded() {
     return LogicManager::sharedInstance().recordingAlertPresenter().messages();
 }

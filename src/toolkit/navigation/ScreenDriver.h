@@ -40,8 +40,8 @@ class ScreenDriver {
     // Presses the button of every alert showing (a prompt's answer), or dismisses them.
     void pressAlertButtons() const;
     void dismissAlerts() const;
-    // Every alert the service hub was asked to show so far, shown or not.
-    static QStringList alertsRequested();
+    // The alerts the service hub kept while no window showed them (the screen tests).
+    static QStringList alertsRecorded();
 
   private:
     QPointer<PhoneWindow> window_;
