@@ -16,9 +16,9 @@ class ClearMarkView : public QWidget {
     static constexpr double kMarkSeconds = 2.0;
     static inline const QString kTitle = QStringLiteral("清除痕迹");
     static inline const QString kWhatGoes =
-        QStringLiteral("删除这台手机上为你缓存的秘密、评论、收藏和图片。");
+        QStringLiteral("删除这台手机上为你缓存的\n秘密、评论、收藏和图片。");
     static inline const QString kWhatStays =
-        QStringLiteral("你仍保持登录，服务器上的内容不会改变。");
+        QStringLiteral("你的账号仍保持登录，\n服务器上的内容不会改变。");
     static inline const QString kFailed = QStringLiteral("没能清除，请稍后再试。");
 
     explicit ClearMarkView(QWidget* parent = nullptr);

@@ -9,13 +9,15 @@
 
 LogoutView::LogoutView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("logout"));
-    setAttribute(Qt::WA_StyledBackground);  // the overlay gives it its white
+    setAttribute(Qt::WA_StyledBackground);
     resize(290, 180);
 }
 
 void LogoutView::logoutViewShow() {
     if (titleLabel_) return;  // built once
     Analytics::shared().event(QStringLiteral("logout"));
+    // White as the overlay asks, with the corners of the other dialogs; the labels stay clear.
+    setStyleSheet(QStringLiteral("LogoutView { background: white; border-radius: 12px; }"));
     titleLabel_ = new QLabel(kTitle, this);
     titleLabel_->setObjectName(QStringLiteral("titleLabel"));
     titleLabel_->setGeometry(15, 25, 80, 25);
