@@ -4,6 +4,7 @@
 #include <QNetworkDiskCache>
 #include <QTemporaryDir>
 
+#include "api/AccountRequests.h"
 #include "core/MainQueue.h"
 #include "core/NotificationCenter.h"
 #include "model/Comment.h"
@@ -134,6 +135,27 @@ TEST_F(UserSwitchTest, TheNextAccountSeesOnlyHerRowsAtOnceAndSpeaksWithHerIdAndK
     Package collected = body(waitForRequest(Operation::FetchCollectedFeeds));
     EXPECT_EQ(collected.readInt64(), kOther);
     EXPECT_EQ(collected.readString(), "k22");
+}
+
+TEST_F(UserSwitchTest, ANewAccountSignedUpAfterSignOutStartsWithNothing) {
+    store(QStringLiteral("FEED"), {{1, QStringLiteral("她的")}});
+    MainViewController::showAsRoot();
+    timeline().reloadForSignedInUser();
+    ASSERT_EQ(timeline().feedDataArray().size(), 1u);
+    UserInfo::signOutMyself();
+    EXPECT_TRUE(timeline().feedDataArray().empty());
+    server().clearRequests();
+    AccountRequests::verifyCode(QStringLiteral("13800138002"), QStringLiteral("1234"),
+                                QStringLiteral("123456"), [](const RequestResult&) {});
+    reply(waitForRequest(Operation::Regist), [](Package& reply) {
+        reply.appendInt32(0);
+        reply.appendInt64(23);
+        reply.appendString("k23");
+    });
+    EXPECT_EQ(UserInfo::myselfInstance().userId, 23u);
+    EXPECT_EQ(UserInfo::myselfInstance().userKey, QStringLiteral("k23"));
+    EXPECT_TRUE(timeline().feedDataArray().empty());
+    EXPECT_EQ(rowCount(QStringLiteral("FEED"), kMe), 1u) << "hers stay on the device";
 }
 
 TEST_F(UserSwitchTest, SigningInAgainTakesTheSavedRecordOfThatUser) {
