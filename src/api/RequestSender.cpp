@@ -2,17 +2,23 @@
 
 #include <QPointer>
 
+#include "model/UserInfo.h"
 #include "net/NetWorkEngine.h"
 
 void RequestSender::send(Package& request, Decode decode, RequestDone done, const QObject* owner) {
     const std::optional<Operation> operation = request.operation();
+    // Every request but sign-up and sign-in speaks for the user signed in when it was sent; a
+    // reply that comes after she signed out must not be stored as the next user's.
+    const bool forUser = operation != Operation::Regist && operation != Operation::Login;
+    const uint64_t sender = UserInfo::myselfInstance().userId;
     NetWorkEngine::shareInstance().sendData(
-        &request,
-        [operation, decode = std::move(decode), done = std::move(done), hasOwner = owner != nullptr,
-         guard = QPointer<const QObject>(owner)](int flag, Package& reply) {
+        &request, [operation, forUser, sender, decode = std::move(decode), done = std::move(done),
+                   hasOwner = owner != nullptr,
+                   guard = QPointer<const QObject>(owner)](int flag, Package& reply) {
             RequestResult result;
             result.arrived = flag == 1;
-            if (result.arrived && operation && reply.answers(*operation)) {
+            const bool stale = forUser && UserInfo::myselfInstance().userId != sender;
+            if (result.arrived && !stale && operation && reply.answers(*operation)) {
                 result.answered = true;
                 result.code = reply.readResultCode();
                 if (decode) decode(reply, result);

@@ -191,6 +191,7 @@ void Tour::addSteps() {
             const auto* web = find<QTextBrowser>(QStringLiteral("agreementWeb"));
             return onScreen("AgreementViewController") && web && !web->toPlainText().isEmpty();
         });
+    addMessagesSteps();  // last: it signs out
 }
 
 void Tour::start() {

@@ -40,6 +40,8 @@ class Tour : public QObject {
     // The timeline's steps (TourTimeline.cpp).
     void addTimelineSteps();
     void addPhoneBookSteps();
+    // The messages grid, the settings menu, sign-out and another user (TourMessages.cpp).
+    void addMessagesSteps();
     void step(const QString& name, std::function<void()> action, std::function<bool()> reached,
               std::function<bool()> ready = {});
     void runNext();

@@ -3,12 +3,22 @@
 #include <QRegularExpression>
 #include <QVariant>
 
+#include "core/NotificationCenter.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
 #include "store/IdCondition.h"
 #include "store/UserDataBaseManager.h"
 
 namespace {
+
+// The saved row of that user, or a fresh record.
+std::unique_ptr<UserInfo> savedOrFresh(uint64_t userId) {
+    const QString condition = whereIdEquals(QStringLiteral("userId"), userId) + QLatin1Char(' ');
+    std::vector<UserInfo> rows =
+        UserDataBaseManager::sharedInstance().queryWithClass<UserInfo>(QString(), condition);
+    if (!rows.empty()) return std::make_unique<UserInfo>(std::move(rows.front()));
+    return std::make_unique<UserInfo>();
+}
 
 std::unique_ptr<UserInfo> loadMyself() {
     const QString userId =
@@ -17,13 +27,7 @@ std::unique_ptr<UserInfo> loadMyself() {
     static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,20}$"));
     bool fits = false;
     userId.toULongLong(&fits);
-    if (decimal.match(userId).hasMatch() && fits) {
-        const QString condition =
-            whereIdEquals(QStringLiteral("userId"), userId.toULongLong()) + QLatin1Char(' ');
-        std::vector<UserInfo> rows =
-            UserDataBaseManager::sharedInstance().queryWithClass<UserInfo>(QString(), condition);
-        if (!rows.empty()) return std::make_unique<UserInfo>(std::move(rows.front()));
-    }
+    if (decimal.match(userId).hasMatch() && fits) return savedOrFresh(userId.toULongLong());
     return std::make_unique<UserInfo>();
 }
 
@@ -53,6 +57,28 @@ void UserInfo::reloadMyselfInstance() {
     } else {
         loadMyselfInstance();
     }
+}
+
+void UserInfo::signInMyself(uint64_t userId, const QString& userKey) {
+    UserInfo& myself = myselfInstance();
+    const bool changed = myself.userId != userId;
+    if (changed) myself = *savedOrFresh(userId);
+    myself.userId = userId;
+    myself.userKey = userKey;
+    myself.synchronize();
+    if (changed) NotificationCenter::defaultCenter().postNotificationName(kSignedInUserChanged);
+}
+
+void UserInfo::signOutMyself() {
+    LogicManager& hub = LogicManager::sharedInstance();
+    hub.setPersistenceData(QVariant(), SettingsKeys::USERID);
+    hub.setPersistenceData(QVariant(), SettingsKeys::apnsToken);
+    myselfInstance() = UserInfo();
+    // They belong to the user who left: the next one would page on from her cursor (and never
+    // see her own older secrets) and read her friend count.
+    hub.forgetPageCursors();
+    hub.setPersistenceData(QVariant(), SettingsKeys::friendNum);
+    NotificationCenter::defaultCenter().postNotificationName(kSignedInUserChanged);
 }
 
 bool UserInfo::synchronize(const QString& tableName) {

@@ -78,6 +78,8 @@ class LogicManager : public WBHttpRequestDelegate {
     // for the last seven days and marks the list as fetched.
     PageCursor timelinePageCursor();
     PageCursor guideQuestionPageCursor();
+    // Both lists start again as on their first request (the last seven days).
+    void forgetPageCursors();
 
     // Address book: (1, {"dic": [{"name", "phone"}…]}) or (-1, nothing) when there is no
     // address book. Called once, before this returns.

@@ -57,6 +57,21 @@ void MainViewController::showAsRoot() {
 
 MainViewController::MainViewController() {
     setObjectName(QStringLiteral("MainViewController"));
+    // One timeline for the whole process: it must follow whoever is signed in.
+    for (const QString& name :
+         {UserInfo::kSignedInUserChanged, UserInfo::kSignedInUserTracesCleared})
+        NotificationCenter::defaultCenter().addObserver(
+            this, name, [this](const QVariant&) { reloadForSignedInUser(); });
+}
+
+void MainViewController::reloadForSignedInUser() {
+    feedDataArray_.clear();
+    if (!feedTableView_) return;  // not loaded yet: it reads the rows of the user of that time
+    endRefreshing();
+    for (ShareBlurView* overlay : feedTableView_->findChildren<ShareBlurView*>())
+        overlay->removeFromSuperview();
+    feedTableView_->setContentOffset(0);
+    fetchFeedsDataFromDB();
 }
 
 bool MainViewController::phoneBookPending() {

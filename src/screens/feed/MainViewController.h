@@ -37,6 +37,9 @@ class MainViewController : public ViewController,
     void viewWillAppear(bool animated) override;
 
     void fetchFeedsDataFromDB();
+    // The signed-in user changed, or her cached rows were cleared: nothing of the rows shown
+    // so far stays; the list is read again for whoever is signed in now.
+    void reloadForSignedInUser();
     void sendPackForFeedsDataFromNetWork();
     void sendPackForGuestQuestionDataFromNetWork();
     void updatePhoneBook();

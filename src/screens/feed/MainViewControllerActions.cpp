@@ -151,11 +151,7 @@ void MainViewController::inviteFriendAnswer() {
     if (InviteFriends* panel = overlay->inviteNavSetting()) {
         panel->handleInviteFriendMessageBlock = [this] {
             if (!MessageComposeViewController::canSendText()) return;
-            presentMessageComposer(
-                QStringLiteral(
-                    "和我一起玩「星笺」吧！八卦、爆料、真心话...这里是女生专属秘密交流聚集地，"
-                    "快来分享闺蜜之间的秘密。猛戳下载") +
-                ServerConfig::current().storePageUrl());
+            presentMessageComposer(InviteFriends::messageInvitation());
         };
     }
 }

@@ -216,6 +216,17 @@ const std::map<QString, Art>& catalogue() {
                  pill(p, s, pressed ? QColor(0xF2, 0xF2, 0xF2) : Qt::white, kPink,
                       QStringLiteral("再想想"), kLightPink);
              });
+        a[QStringLiteral("img_littleMark")] = {
+            QSize(64, 64), [](QPainter& p, const QSizeF& s, bool) {
+                // Done: a white tick on the accent's disc.
+                p.setPen(Qt::NoPen);
+                p.setBrush(kPink);
+                p.drawEllipse(QRectF(QPointF(2, 2), s - QSizeF(4, 4)));
+                p.setPen(stroke(Qt::white, s.width() * 0.09));
+                p.drawPolyline(QPolygonF({QPointF(s.width() * 0.28, s.height() * 0.52),
+                                          QPointF(s.width() * 0.44, s.height() * 0.67),
+                                          QPointF(s.width() * 0.73, s.height() * 0.36)}));
+            }};
         a[QStringLiteral("img_swipe")] = {QSize(200, 25), [](QPainter& p, const QSizeF& s, bool) {
                                               pill(p, s, QColor(0, 0, 0, 110), Qt::white,
                                                    QStringLiteral("‹  左右滑动切换背景  ›"));
