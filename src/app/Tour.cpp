@@ -16,8 +16,10 @@
 #include "screens/account/FrequentQuestionViewController.h"
 #include "screens/account/SplashViewController.h"
 #include "screens/account/SuggestViewController.h"
+#include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
+#include "toolkit/controls/TextArea.h"
 #include "toolkit/lists/PageControl.h"
 #include "toolkit/lists/PagingScrollView.h"
 #include "toolkit/navigation/NavigationController.h"
@@ -110,16 +112,17 @@ void Tour::addSteps() {
         QString number;
         QString password;
         QString message;
+        const char* field;  // the one the message is about: the pointer moves beside it
     };
     for (const Invalid& invalid : {
              Invalid{"registration-empty-number", QString(), QString(),
-                     QStringLiteral("手机号码不能为空")},
+                     QStringLiteral("手机号码不能为空"), "inputPhone"},
              Invalid{"registration-bad-number", QStringLiteral("12345"), QString(),
-                     QStringLiteral("请输入真实手机号码")},
+                     QStringLiteral("请输入真实手机号码"), "inputPhone"},
              Invalid{"registration-empty-password", phone_, QString(),
-                     QStringLiteral("请输入密码")},
+                     QStringLiteral("请输入密码"), "secretTextField"},
              Invalid{"registration-short-password", phone_, QStringLiteral("12345"),
-                     QStringLiteral("请输入6位密码")},
+                     QStringLiteral("请输入6位密码"), "secretTextField"},
          }) {
         step(
             QString::fromLatin1(invalid.name),
@@ -128,7 +131,11 @@ void Tour::addSteps() {
                 type(QStringLiteral("secretTextField"), invalid.password);
                 click(QStringLiteral("registerbtn"));
             },
-            [this, message = invalid.message] { return hudShows(message); });
+            [this, message = invalid.message, field = QString::fromLatin1(invalid.field)] {
+                const auto* arrow = find<QWidget>(QStringLiteral("phoneArrow"));
+                const auto* beside = find<QWidget>(field);
+                return hudShows(message) && arrow && beside && arrow->y() == beside->y() + 13;
+            });
     }
     step(
         QStringLiteral("verification"),
@@ -155,7 +162,10 @@ void Tour::addSteps() {
                 if (alert->isVisible())
                     alert->findChild<QPushButton*>(QStringLiteral("alertAction"))->click();
         },
-        [this] { return onScreen("MainViewController"); });
+        [this] {
+            return onScreen("MainViewController") &&
+                   !MainViewController::sharedInstance().feedDataArray().empty();
+        });
     addTimelineSteps();
     step(
         QStringLiteral("splash-after-sign-out"),
@@ -179,7 +189,11 @@ void Tour::addSteps() {
             type(QStringLiteral("secretNum"), QStringLiteral("000000"));
             click(QStringLiteral("loginBtn"));
         },
-        [this] { return alertShows(QStringLiteral("密码错误")); });
+        [this] {
+            // The alert over the sign-in screen, with the failure's toast below it.
+            return onScreen("OldUserLoginViewController") &&
+                   alertShows(QStringLiteral("密码错误")) && hudShows(QStringLiteral("登陆失败"));
+        });
     step(
         QStringLiteral("timeline-after-sign-in"),
         [this] {
@@ -213,7 +227,8 @@ void Tour::addSteps() {
     step(
         QStringLiteral("feedback-sent"),
         [this] {
-            type(QStringLiteral("suggestField"), QStringLiteral("星笺很好用，希望多一些背景图"));
+            if (auto* field = find<TextArea>(QStringLiteral("suggestField")))
+                field->setText(QStringLiteral("星笺很好用，希望多一些背景图"));
             click(QStringLiteral("sendBtn"));
         },
         [this] { return hudShows(QStringLiteral("反馈成功，我们会尽快处理")); });

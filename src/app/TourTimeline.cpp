@@ -1,5 +1,5 @@
-// The tour through the timeline: secrets and cards, a like, the share and actions panels, the
-// report reasons, the one-time tips, a pull to refresh and the phone-book card.
+// The tour through the timeline: secrets, a pull to refresh, the cards, a like, the share and
+// actions panels, the report reasons, the one-time tips and the phone-book card.
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -69,6 +69,20 @@ void closeOverlays(QWidget* root) {
         overlay->removeFromSuperview();
 }
 
+// A finger on the timeline's rows, in the list's own coordinates.
+void touchTimeline(QEvent::Type type, int y) {
+    QWidget* viewport = timeline().feedTableView()->viewport();
+    const QPointF at(160, y);
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+bool pulledFarEnough() {
+    return timeline().feedTableView()->pullDistance() >= RefreshControl::kTriggerDistance;
+}
+
 void pressOk(MainViewCell* cell, int tag) {
     if (ShareBlurView* overlay = tipOverlay(cell, tag))
         overlay->tip()->findChild<QPushButton*>(QStringLiteral("okBtn"))->click();
@@ -77,30 +91,42 @@ void pressOk(MainViewCell* cell, int tag) {
 }  // namespace
 
 void Tour::pullTimeline() {
-    QWidget* viewport = timeline().feedTableView()->viewport();
+    // The finger stays down: the picture shows the pulled rows and the spinner's arc.
     timeline().feedTableView()->setContentOffset(0);
-    auto send = [viewport](QEvent::Type type, int y) {
-        const QPointF at(160, y);
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    };
-    send(QEvent::MouseButtonPress, 80);
+    touchTimeline(QEvent::MouseButtonPress, 80);
     for (int y = 100; y <= 320; y += 20)
-        send(QEvent::MouseMove, y);
-    send(QEvent::MouseButtonRelease, 320);
+        touchTimeline(QEvent::MouseMove, y);
 }
 
 void Tour::addTimelineSteps() {
     QWidget* window = delegate_.window();
+    // The second and third secrets: the first one is what the sign-up's picture shows.
     step(
-        QStringLiteral("timeline-secrets"), [] { rowAt(0); },
-        [] { return secretCount() >= 1 && secretRowAt(0) != nullptr; });
+        QStringLiteral("timeline-secrets"), [] { rowAt(1); },
+        [] {
+            return secretCount() >= 2 && secretRowAt(1) != nullptr &&
+                   timeline().feedTableView()->contentOffset() > 0;
+        });
+    auto refreshed = std::make_shared<bool>(false);
+    step(
+        QStringLiteral("pull-to-refresh"),
+        [this, refreshed] {
+            QObject::connect(timeline().feedTableView()->refreshControl(), &RefreshControl::refresh,
+                             this, [refreshed] { *refreshed = true; });
+            pullTimeline();
+        },
+        [] { return pulledFarEnough(); });
+    // Letting go refreshes the list; the gap closes before the question card is shown.
     step(
         QStringLiteral("timeline-question-card"),
-        [] { rowAt(sectionOf(FeedSectionMap::Kind::Question)); },
-        [] { return rowAt(sectionOf(FeedSectionMap::Kind::Question)) != nullptr; });
+        [] {
+            touchTimeline(QEvent::MouseButtonRelease, 320);
+            rowAt(sectionOf(FeedSectionMap::Kind::Question));
+        },
+        [refreshed] {
+            return *refreshed && timeline().feedTableView()->pullDistance() == 0 &&
+                   rowAt(sectionOf(FeedSectionMap::Kind::Question)) != nullptr;
+        });
     step(
         QStringLiteral("timeline-friend-number-card"),
         [] { rowAt(sectionOf(FeedSectionMap::Kind::FriendNum)); },
@@ -193,16 +219,6 @@ void Tour::addTimelineSteps() {
             [tip] { pressOk(secretRowAt(tip.section), tip.tag); },
             [tip] { return tipOverlay(secretRowAt(tip.section), tip.tag) == nullptr; });
     }
-    // The development server answers at once: the step looks for the refresh, not the spinner.
-    auto refreshed = std::make_shared<bool>(false);
-    step(
-        QStringLiteral("pull-to-refresh"),
-        [this, refreshed] {
-            QObject::connect(timeline().feedTableView()->refreshControl(), &RefreshControl::refresh,
-                             this, [refreshed] { *refreshed = true; });
-            pullTimeline();
-        },
-        [refreshed] { return *refreshed; });
 }
 
 void Tour::addPhoneBookSteps() {

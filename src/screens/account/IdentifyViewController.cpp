@@ -38,11 +38,11 @@ void IdentifyViewController::viewDidLoad() {
 
     identifyTextField_ = new TextField(QStringLiteral("identifyTextField"),
                                        QStringLiteral("4位验证码"), TextField::Numeric, this);
-    identifyTextField_->setGeometry(50, 90, 240, 44);
+    identifyTextField_->setGeometry(30, 90, 260, 44);
     connect(identifyTextField_, &QLineEdit::returnPressed, this,
             &IdentifyViewController::identifyCode);
     identifyArrow_ = new FieldPointer(QStringLiteral("identifyArrow"), 26, this);
-    identifyArrow_->move(0, identifyTextField_->y() + 13);
+    identifyArrow_->move(FieldPointer::kMarginX, identifyTextField_->y() + 13);
 
     identifyBtn_ = new PillButton(QStringLiteral("验证"), PillButton::Style::Filled, this);
     identifyBtn_->setObjectName(QStringLiteral("identifyBtn"));

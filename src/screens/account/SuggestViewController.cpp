@@ -8,7 +8,7 @@
 #include "platform/Analytics.h"
 #include "toolkit/art/Fonts.h"
 #include "toolkit/controls/PillButton.h"
-#include "toolkit/controls/TextField.h"
+#include "toolkit/controls/TextArea.h"
 #include "toolkit/navigation/BackButton.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/overlays/ProgressHud.h"
@@ -27,16 +27,14 @@ void SuggestViewController::viewDidLoad() {
     intro->setFont(getFontWith(false, 13));
     intro->setStyleSheet(QStringLiteral("color: #999999;"));
     intro->setWordWrap(true);
-    intro->setGeometry(20, 16, 280, 36);
+    intro->setGeometry(30, 16, 260, 36);
 
-    suggestField_ = new TextField(QStringLiteral("suggestField"), QStringLiteral("写下你的意见"),
-                                  TextField::Plain, this);
-    suggestField_->setGeometry(20, 58, 280, 44);
-    connect(suggestField_, &QLineEdit::returnPressed, this, &SuggestViewController::sendSuggest);
+    suggestField_ = new TextArea(QStringLiteral("suggestField"), QStringLiteral("写下你的意见"), this);
+    suggestField_->setGeometry(30, 58, 260, 120);
 
     sendBtn_ = new PillButton(QStringLiteral("发送"), PillButton::Style::Filled, this);
     sendBtn_->setObjectName(QStringLiteral("sendBtn"));
-    sendBtn_->setGeometry(30, 122, 260, 44);
+    sendBtn_->setGeometry(30, 194, 260, 44);
     connect(sendBtn_, &QPushButton::clicked, this, &SuggestViewController::sendSuggest);
 
     hud_ = new ProgressHud(this);

@@ -14,32 +14,38 @@
 #include "toolkit/animation/TransformEffect.h"
 #include "toolkit/art/Fonts.h"
 #include "toolkit/art/Images.h"
+#include "toolkit/controls/BalancedLabel.h"
 #include "toolkit/controls/RemoteImageView.h"
 
 namespace {
 
-const QColor kPink(0xD0, 0x24, 0x6C);
+// The row's controls stand where the one-time tips point: the share button's picture at
+// (280, 12), the like heart (20 × 20) at (278, 288), the origin label from x = 14; the foot
+// of the card is a band 44 points high over the bottom of the picture.
+constexpr int kFootTop = 276;
+constexpr int kFootHeight = 44;
+constexpr int kShadeTop = 246;  // the foot's shade starts above it
 
-QLabel* smallLabel(QWidget* parent, const QString& name) {
+QLabel* footLabel(QWidget* parent, const QString& name, int fontSize) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    label->setFont(getFontWith(false, 14));
-    label->setStyleSheet(QStringLiteral("color: #D0246C; background: transparent;"));
+    label->setFont(getFontWith(false, fontSize));
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    // A press on a count is a press on its button below.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
 QPushButton* iconButton(QWidget* parent, const QString& name, const QPixmap& icon,
-                        const QRect& frame, bool onPicture) {
+                        const QRect& frame, const QSize& iconSize, const QString& accessible) {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
+    button->setAccessibleName(accessible);
     button->setGeometry(frame);
     button->setIcon(QIcon(icon));
-    button->setIconSize(frame.size());
+    button->setIconSize(iconSize);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(onPicture ? QStringLiteral("QPushButton { border: none; border-radius: "
-                                                     "18px; background: rgba(0, 0, 0, 60); }")
-                                    : QStringLiteral("QPushButton { border: none; background: "
-                                                     "transparent; }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     return button;
 }
 
@@ -60,45 +66,58 @@ MainViewCell::MainViewCell(QWidget* parent)
     BGImagView_->setObjectName(QStringLiteral("BGImagView"));
     BGImagView_->setGeometry(0, 0, 320, 320);
 
-    contentLabel_ = new QLabel(contentView_);
+    auto* text = new BalancedLabel(contentView_);
+    contentLabel_ = text;
     contentLabel_->setObjectName(QStringLiteral("contentLabel"));
     contentLabel_->setFont(getFontWith(false, 20));
     contentLabel_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     contentLabel_->setAlignment(Qt::AlignCenter);
-    contentLabel_->setWordWrap(true);
     contentLabel_->setGeometry(30, 56, 260, 190);
+    text->setTextShadow(QColor(0, 0, 0, 90));
 
     auto* bar = new QWidget(contentView_);
     bar->setObjectName(QStringLiteral("bottomBar"));
-    bar->setGeometry(0, 276, 320, 44);
-    bar->setStyleSheet(QStringLiteral("#bottomBar { background: rgba(255, 255, 255, 235); }"));
-    commitLabel_ = smallLabel(bar, QStringLiteral("commitLabel"));
-    commitLabel_->setGeometry(14, 0, 170, 44);
+    bar->setGeometry(0, kShadeTop, 320, 320 - kShadeTop);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    bar->setStyleSheet(QStringLiteral(
+        "#bottomBar { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,"
+        " stop: 0 rgba(0, 0, 0, 0), stop: 0.4 rgba(0, 0, 0, 50), stop: 1 rgba(0, 0, 0, 110)); }"));
+    const int foot = kFootTop - kShadeTop;
+    commitLabel_ = footLabel(bar, QStringLiteral("commitLabel"), 12);
+    commitLabel_->setGeometry(14, foot, 170, kFootHeight);
     auto* commitBtn = new QPushButton(bar);
     commitBtn->setObjectName(QStringLiteral("commitBtn"));
+    commitBtn->setAccessibleName(QStringLiteral("秘密来源"));
     commitBtn->setGeometry(commitLabel_->geometry());
     commitBtn->setFlat(true);
     commitBtn->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    commitBtn->lower();
     connect(commitBtn, &QPushButton::clicked, this, &MainViewCell::commitBtnAction);
 
-    likeBtn_ = iconButton(bar, QStringLiteral("likeBtn"), {}, QRect(186, 4, 36, 36), false);
-    likeNumLabel_ = smallLabel(bar, QStringLiteral("likeNumLabel"));
-    likeNumLabel_->setGeometry(220, 0, 36, 44);
     commentbtn_ = iconButton(bar, QStringLiteral("commentbtn"),
-                             tintedImage(imageNamed(QStringLiteral("btn_comment_n")), kPink),
-                             QRect(250, 4, 36, 36), false);
-    commentNumLabel_ = smallLabel(bar, QStringLiteral("commentNumLabel"));
-    commentNumLabel_->setGeometry(284, 0, 36, 44);
+                             imageNamed(QStringLiteral("btn_comment_n")),
+                             QRect(200, foot, 44, 44), QSize(44, 44), QStringLiteral("评论"));
+    commentNumLabel_ = footLabel(bar, QStringLiteral("commentNumLabel"), 13);
+    commentNumLabel_->setGeometry(238, foot, 32, kFootHeight);
+    likeBtn_ = iconButton(bar, QStringLiteral("likeBtn"), {}, QRect(266, foot, 44, 44),
+                          QSize(20, 20), QStringLiteral("赞"));
+    likeNumLabel_ = footLabel(bar, QStringLiteral("likeNumLabel"), 13);
+    likeNumLabel_->setGeometry(300, foot, 20, kFootHeight);
     connect(likeBtn_, &QPushButton::clicked, this, &MainViewCell::likeBtnAction);
     connect(commentbtn_, &QPushButton::clicked, this, &MainViewCell::commentBtnAction);
 
     otherBtn_ = iconButton(contentView_, QStringLiteral("otherBtn"),
-                           imageNamed(QStringLiteral("btn_more_n")), QRect(8, 8, 36, 36), true);
-    shareBtn_ =
-        iconButton(contentView_, QStringLiteral("cellShareBtn"),
-                   imageNamed(QStringLiteral("btn_cellShare_n")), QRect(276, 8, 36, 36), true);
+                           imageNamed(QStringLiteral("btn_more_n")), QRect(0, 12, 36, 44),
+                           QSize(44, 44), QStringLiteral("更多"));
+    shareBtn_ = iconButton(contentView_, QStringLiteral("cellShareBtn"),
+                           imageNamed(QStringLiteral("btn_cellShare_n")), QRect(280, 12, 44, 44),
+                           QSize(44, 44), QStringLiteral("分享"));
     connect(otherBtn_, &QPushButton::clicked, this, &MainViewCell::otherBtnAction);
     connect(shareBtn_, &QPushButton::clicked, this, &MainViewCell::cellShareBtnAction);
+
+    // White text stands from the secret's lines down to the foot: the picture is held dark
+    // enough there, whatever it is.
+    BGImagView_->setTextArea(QRect(14, 56, 306, 320 - 56));
 
     bottonSepView_ = new QWidget(contentView_);
     bottonSepView_->setObjectName(QStringLiteral("bottonSepView"));
@@ -126,7 +145,7 @@ void MainViewCell::showLikeState() {
         state == 1 ? QStringLiteral("btn_support_yes") : QStringLiteral("btn_support_no");
     static QHash<QString, QIcon> icons;
     auto icon = icons.find(name);
-    if (icon == icons.end()) icon = icons.insert(name, QIcon(tintedImage(imageNamed(name), kPink)));
+    if (icon == icons.end()) icon = icons.insert(name, QIcon(imageNamed(name)));
     likeBtn_->setIcon(*icon);
     likeBtn_->setProperty("imageName", name);
 }

@@ -10,6 +10,7 @@
 #include "platform/Analytics.h"
 #include "screens/feed/SecretPicture.h"
 #include "store/UserDataBaseManager.h"
+#include "toolkit/art/Fonts.h"
 #include "toolkit/art/Images.h"
 #include "toolkit/controls/RemoteImageView.h"
 
@@ -25,8 +26,10 @@ QuestionFeedTableViewCell::QuestionFeedTableViewCell(QWidget* parent)
     tag->setProperty("tag", 100);  // the timeline lets it breathe
     tag->setGeometry(16, 16, 80, 26);
     tag->setAlignment(Qt::AlignCenter);
-    tag->setStyleSheet(QStringLiteral(
-        "color: white; background: rgba(0, 0, 0, 60); border-radius: 13px; font-size: 13px;"));
+    tag->setFont(getFontWith(true, 13));
+    // The app's pink on white: readable on any picture, also while it breathes.
+    tag->setStyleSheet(
+        QStringLiteral("color: #D0246C; background: white; border-radius: 13px;"));
 
     changeBtn_->setObjectName(QStringLiteral("changeBtn"));
     changeBtn_->setGeometry(270, 8, 44, 44);

@@ -1,0 +1,89 @@
+#include "toolkit/art/TextContrast.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+double linear(double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+const std::array<double, 256>& linearTable() {
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t{};
+        for (int v = 0; v < 256; ++v)
+            t[static_cast<std::size_t>(v)] = linear(v / 255.0);
+        return t;
+    }();
+    return table;
+}
+
+// Pixels of each cell, sampled a few to a cell side.
+std::vector<std::vector<QRgb>> cellsOf(const QImage& source, const QRect& region, int cell) {
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    const QRect inside = region.intersected(image.rect());
+    std::vector<std::vector<QRgb>> cells;
+    if (inside.isEmpty()) return cells;
+    cell = std::max(1, cell);
+    const int step = std::max(1, cell / 4);
+    for (int top = inside.top(); top <= inside.bottom(); top += cell)
+        for (int left = inside.left(); left <= inside.right(); left += cell) {
+            std::vector<QRgb> samples;
+            for (int y = top; y < std::min(top + cell, inside.bottom() + 1); y += step) {
+                const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+                for (int x = left; x < std::min(left + cell, inside.right() + 1); x += step)
+                    samples.push_back(line[x]);
+            }
+            cells.push_back(std::move(samples));
+        }
+    return cells;
+}
+
+// The brightest cell once every channel is scaled by `keep` (a black veil of 1 - keep).
+double brightest(const std::vector<std::vector<QRgb>>& cells, double keep) {
+    const auto& table = linearTable();
+    auto channel = [&table, keep](int v) {
+        return table[static_cast<std::size_t>(std::lround(v * keep))];
+    };
+    double most = 0;
+    for (const auto& samples : cells) {
+        double sum = 0;
+        for (const QRgb pixel : samples)
+            sum += 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) +
+                   0.0722 * channel(qBlue(pixel));
+        if (!samples.empty()) most = std::max(most, sum / static_cast<double>(samples.size()));
+    }
+    return most;
+}
+
+}  // namespace
+
+double TextContrast::luminance(const QColor& colour) {
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double TextContrast::ratio(double luminanceA, double luminanceB) {
+    const auto [darker, lighter] = std::minmax(luminanceA, luminanceB);
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+double TextContrast::brightestLuminance(const QImage& image, const QRect& region, int cell) {
+    return brightest(cellsOf(image, region, cell), 1.0);
+}
+
+double TextContrast::veilForWhiteText(const QImage& image, const QRect& region, int cell,
+                                      double wanted) {
+    const double limit = 1.05 / wanted - 0.05;  // the brightest background white text allows
+    const auto cells = cellsOf(image, region, cell);
+    if (brightest(cells, 1.0) <= limit) return 0;
+    double low = 0, high = 1;  // alpha: too light, dark enough
+    for (int i = 0; i < 14; ++i) {
+        const double alpha = (low + high) / 2;
+        (brightest(cells, 1 - alpha) <= limit ? high : low) = alpha;
+    }
+    return high;
+}
