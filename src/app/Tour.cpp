@@ -10,6 +10,7 @@
 #include "app/AppDelegate.h"
 #include "app/PlatformSetup.h"
 #include "core/ServerConfig.h"
+#include "panels/ShareBlurView.h"
 #include "platform/AddressBook.h"
 #include "screens/account/AgreementViewController.h"
 #include "screens/account/ChangepwViewController.h"
@@ -119,8 +120,8 @@ void Tour::addSteps() {
                      QStringLiteral("手机号码不能为空"), "inputPhone"},
              Invalid{"registration-bad-number", QStringLiteral("12345"), QString(),
                      QStringLiteral("请输入真实手机号码"), "inputPhone"},
-             Invalid{"registration-empty-password", phone_, QString(),
-                     QStringLiteral("请输入密码"), "secretTextField"},
+             Invalid{"registration-empty-password", phone_, QString(), QStringLiteral("请输入密码"),
+                     "secretTextField"},
              Invalid{"registration-short-password", phone_, QStringLiteral("12345"),
                      QStringLiteral("请输入6位密码"), "secretTextField"},
          }) {
@@ -167,9 +168,12 @@ void Tour::addSteps() {
                    !MainViewController::sharedInstance().feedDataArray().empty();
         });
     addTimelineSteps();
+    // Signed out, the splash shows its last page again (the picture of splash-page-4): the
+    // step goes on to the existing-account button at once.
     step(
-        QStringLiteral("splash-after-sign-out"),
+        QStringLiteral("sign-in"),
         [this] {
+            letGoOfTimeline();
             LogicManager& hub = LogicManager::sharedInstance();
             hub.setPersistenceData(QVariant(), SettingsKeys::USERID);
             hub.setPersistenceData(QVariant(), SettingsKeys::apnsToken);
@@ -177,10 +181,8 @@ void Tour::addSteps() {
             hub.setAddressBook(nullptr);
             hub.setPersistenceData(2, SettingsKeys::PhoneBook);
             delegate_.login();
+            click(QStringLiteral("OldUserBtnAction"));
         },
-        [this] { return onScreen("SplashViewController"); });
-    step(
-        QStringLiteral("sign-in"), [this] { click(QStringLiteral("OldUserBtnAction")); },
         [this] { return onScreen("OldUserLoginViewController"); });
     step(
         QStringLiteral("sign-in-wrong-password"),
@@ -208,9 +210,21 @@ void Tour::addSteps() {
                 delegate_.window()->topViewController()->navigationController())
             stack->pushViewController(screen, true);
     };
+    // The phone-book request is closed first (the timeline below is the card's picture again).
+    auto phoneBookRequest = [this] {
+        for (ShareBlurView* overlay : delegate_.window()->findChildren<ShareBlurView*>())
+            if (overlay->isVisible() && overlay->allowPhoneBook()) return overlay;
+        return static_cast<ShareBlurView*>(nullptr);
+    };
     step(
-        QStringLiteral("password-change"), [push] { push(new ChangepwViewController); },
-        [this] { return onScreen("ChangepwViewController"); });
+        QStringLiteral("password-change"),
+        [push, phoneBookRequest] {
+            if (ShareBlurView* overlay = phoneBookRequest()) overlay->tapAction();
+            push(new ChangepwViewController);
+        },
+        [this, phoneBookRequest] {
+            return onScreen("ChangepwViewController") && phoneBookRequest() == nullptr;
+        });
     step(
         QStringLiteral("password-changed"),
         [this] {

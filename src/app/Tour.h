@@ -54,8 +54,10 @@ class Tour : public QObject {
     void click(const QString& button);
     template <typename T>
     T* find(const QString& name) const;
-    // Pulls the timeline down as a finger would, far enough to refresh.
+    // Pulls the timeline down as a finger would, far enough to refresh, and holds it there;
+    // letting go refreshes (false when it was not held).
     void pullTimeline();
+    bool letGoOfTimeline();
 
     AppDelegate& delegate_;
     QDir directory_;

@@ -1,5 +1,5 @@
-// The tour through the timeline: secrets, a pull to refresh, the cards, a like, the share and
-// actions panels, the report reasons, the one-time tips and the phone-book card.
+// The tour through the timeline: secrets and cards, a like, the share and actions panels, the
+// report reasons, the one-time tips, a pull to refresh and the phone-book card.
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -91,11 +91,16 @@ void pressOk(MainViewCell* cell, int tag) {
 }  // namespace
 
 void Tour::pullTimeline() {
-    // The finger stays down: the picture shows the pulled rows and the spinner's arc.
     timeline().feedTableView()->setContentOffset(0);
     touchTimeline(QEvent::MouseButtonPress, 80);
     for (int y = 100; y <= 320; y += 20)
         touchTimeline(QEvent::MouseMove, y);
+}
+
+bool Tour::letGoOfTimeline() {
+    if (!pulledFarEnough()) return false;
+    touchTimeline(QEvent::MouseButtonRelease, 320);
+    return true;
 }
 
 void Tour::addTimelineSteps() {
@@ -107,26 +112,10 @@ void Tour::addTimelineSteps() {
             return secretCount() >= 2 && secretRowAt(1) != nullptr &&
                    timeline().feedTableView()->contentOffset() > 0;
         });
-    auto refreshed = std::make_shared<bool>(false);
-    step(
-        QStringLiteral("pull-to-refresh"),
-        [this, refreshed] {
-            QObject::connect(timeline().feedTableView()->refreshControl(), &RefreshControl::refresh,
-                             this, [refreshed] { *refreshed = true; });
-            pullTimeline();
-        },
-        [] { return pulledFarEnough(); });
-    // Letting go refreshes the list; the gap closes before the question card is shown.
     step(
         QStringLiteral("timeline-question-card"),
-        [] {
-            touchTimeline(QEvent::MouseButtonRelease, 320);
-            rowAt(sectionOf(FeedSectionMap::Kind::Question));
-        },
-        [refreshed] {
-            return *refreshed && timeline().feedTableView()->pullDistance() == 0 &&
-                   rowAt(sectionOf(FeedSectionMap::Kind::Question)) != nullptr;
-        });
+        [] { rowAt(sectionOf(FeedSectionMap::Kind::Question)); },
+        [] { return rowAt(sectionOf(FeedSectionMap::Kind::Question)) != nullptr; });
     step(
         QStringLiteral("timeline-friend-number-card"),
         [] { rowAt(sectionOf(FeedSectionMap::Kind::FriendNum)); },
@@ -138,8 +127,11 @@ void Tour::addTimelineSteps() {
                 cell->findChild<QPushButton*>(QStringLiteral("likeBtn"))->click();
         },
         [] {
+            // Liked, and the heart's jump is over.
             const auto& list = timeline().feedDataArray();
-            return !list.empty() && list[0]->isOwnZanFeed == 1;
+            MainViewCell* cell = secretRowAt(0);
+            return !list.empty() && list[0]->isOwnZanFeed == 1 && cell &&
+                   !cell->findChild<QPushButton*>(QStringLiteral("likeBtn"))->graphicsEffect();
         });
     step(
         QStringLiteral("share-panel"),
@@ -219,6 +211,11 @@ void Tour::addTimelineSteps() {
             [tip] { pressOk(secretRowAt(tip.section), tip.tag); },
             [tip] { return tipOverlay(secretRowAt(tip.section), tip.tag) == nullptr; });
     }
+    // Held down: the picture shows the rows pulled down and the spinner's arc. The finger
+    // lets go before signing out (letGoOfTimeline), which refreshes the list.
+    step(
+        QStringLiteral("pull-to-refresh"), [this] { pullTimeline(); },
+        [] { return pulledFarEnough(); });
 }
 
 void Tour::addPhoneBookSteps() {
@@ -242,17 +239,5 @@ void Tour::addPhoneBookSteps() {
         [this] {
             return overlayWith(delegate_.window(),
                                [](ShareBlurView* o) { return o->allowPhoneBook() != nullptr; });
-        });
-    step(
-        QStringLiteral("phone-book-request-closed"),
-        [this] {
-            if (ShareBlurView* overlay = overlayWith(delegate_.window(), [](ShareBlurView* o) {
-                    return o->allowPhoneBook() != nullptr;
-                }))
-                overlay->tapAction();
-        },
-        [this] {
-            return !overlayWith(delegate_.window(),
-                                [](ShareBlurView* o) { return o->allowPhoneBook() != nullptr; });
         });
 }

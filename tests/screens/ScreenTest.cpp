@@ -11,6 +11,7 @@
 #include "services/RecordingAlertPresenter.h"
 #include "support/ReplyBytes.h"
 #include "support/Wait.h"
+#include "toolkit/controls/TextArea.h"
 #include "toolkit/overlays/ProgressHud.h"
 
 ScriptedServer& ScreenTest::server() {
@@ -88,6 +89,10 @@ void ScreenTest::click(const QString& name) {
 }
 
 void ScreenTest::type(const QString& field, const QString& text) {
+    if (auto* area = child<TextArea>(field)) {
+        area->setText(text);
+        return;
+    }
     auto* edit = child<QLineEdit>(field);
     ASSERT_NE(edit, nullptr) << field.toStdString();
     edit->setText(text);

@@ -6,6 +6,7 @@
 #include "screens/account/IdentifyViewController.h"
 #include "screens/account/PhoneIntroViewController.h"
 #include "screens/account/PhoneViewController.h"
+#include "screens/account/SplashViewController.h"
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
@@ -240,13 +241,26 @@ TEST_F(AddressBookScreenTest, UploadOpensTheTimelineOnSuccessAndAgainAfterFiftee
     reply(request(0), [](Package& body) { body.appendInt32(0); });
     flushDeletes();
     EXPECT_TRUE(onTimeline());
-    // The timer was never stopped: at 15 s the timeline is made the root once more.
+    // The 15 s timer went with its screen: the timeline is not made the root a second time,
+    // and a user who signed out meanwhile stays out.
     QWidget* firstStack = window->rootWidget();
-    advance(11.9);
+    advance(12.1);
     EXPECT_EQ(window->rootWidget(), firstStack);
-    advance(0.2);
     EXPECT_TRUE(onTimeline());
-    EXPECT_NE(window->rootWidget(), firstStack);
+}
+
+TEST_F(AddressBookScreenTest, SigningOutBeforeTheUploadTimesOutStaysOnTheSplashPages) {
+    LogicManager::sharedInstance().setAddressBook(
+        std::make_unique<VCardAddressBook>(QStringLiteral(XJ_FIXTURES_DIR "/iphone-3.0.vcf")));
+    open();
+    click(QStringLiteral("phoneFriendsBtn"));
+    ASSERT_TRUE(waitForRequests(1));
+    reply(request(0), [](Package& body) { body.appendInt32(0); });
+    flushDeletes();
+    ASSERT_TRUE(onTimeline());
+    LogicManager::sharedInstance().setRootViewContrller(&SplashViewController::sharedInstance());
+    advance(15.1);
+    EXPECT_EQ(screen(), &SplashViewController::sharedInstance());
 }
 
 TEST_F(AddressBookScreenTest, FailedUploadStillOpensTheTimelineAfterFifteenSeconds) {

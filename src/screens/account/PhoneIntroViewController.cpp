@@ -64,8 +64,11 @@ void PhoneIntroViewController::linkFriendsBtnAcion() {
         Package request(1, 12);
         request.updateContractListWithUserId(myself.userId, myself.userKey.toStdString(),
                                              json.toStdString());
-        // Whatever the server does, the timeline opens after 15 s.
-        MainQueue::shared().after(kUploadTimeout, [] { MainViewController::showAsRoot(); });
+        // Whatever the server does, the timeline opens after 15 s; but not from a screen that
+        // is gone: the user may have signed out since, and must not be thrown back in.
+        if (self)
+            MainQueue::shared().after(
+                kUploadTimeout, [] { MainViewController::showAsRoot(); }, self.data());
         NetWorkEngine::shareInstance().sendData(&request, [self](int flag, Package& reply) {
             if (flag != 1 || reply.getProtocalId() != 12 || reply.readResultCode() != 0) return;
             if (self && self->indicator_) {

@@ -7,6 +7,7 @@
 #include "net/NetWorkEngine.h"
 #include "platform/Analytics.h"
 #include "toolkit/art/Fonts.h"
+#include "toolkit/controls/BalancedLabel.h"
 #include "toolkit/controls/PillButton.h"
 #include "toolkit/controls/TextArea.h"
 #include "toolkit/navigation/BackButton.h"
@@ -23,13 +24,15 @@ void SuggestViewController::viewDidLoad() {
     navigationItem().setTitleString(QStringLiteral("意见反馈"));
     setNavBackButton(this, [this] { suggestBack(); });
 
-    auto* intro = new QLabel(QStringLiteral("有什么想对我们说的？每一条我们都会认真看。"), this);
+    auto* intro = new BalancedLabel(this);
+    intro->setText(QStringLiteral("有什么想对我们说的？每一条我们都会认真看。"));
+    intro->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     intro->setFont(getFontWith(false, 13));
-    intro->setStyleSheet(QStringLiteral("color: #999999;"));
-    intro->setWordWrap(true);
+    intro->setStyleSheet(QStringLiteral("color: #707070;"));  // 4.5:1 on the page
     intro->setGeometry(30, 16, 260, 36);
 
-    suggestField_ = new TextArea(QStringLiteral("suggestField"), QStringLiteral("写下你的意见"), this);
+    suggestField_ =
+        new TextArea(QStringLiteral("suggestField"), QStringLiteral("写下你的意见"), this);
     suggestField_->setGeometry(30, 58, 260, 120);
 
     sendBtn_ = new PillButton(QStringLiteral("发送"), PillButton::Style::Filled, this);

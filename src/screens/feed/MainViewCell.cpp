@@ -13,6 +13,7 @@
 #include "services/LogicManager.h"
 #include "toolkit/animation/TransformEffect.h"
 #include "toolkit/art/Fonts.h"
+#include "toolkit/art/ImageBlur.h"
 #include "toolkit/art/Images.h"
 #include "toolkit/controls/BalancedLabel.h"
 #include "toolkit/controls/RemoteImageView.h"
@@ -20,17 +21,17 @@
 namespace {
 
 // The row's controls stand where the one-time tips point: the share button's picture at
-// (280, 12), the like heart (20 × 20) at (278, 288), the origin label from x = 14; the foot
-// of the card is a band 44 points high over the bottom of the picture.
+// (280, 12), the like heart (20 × 20) at (278, 288), the origin label from x = 14 in the
+// white foot, 44 points high.
 constexpr int kFootTop = 276;
 constexpr int kFootHeight = 44;
-constexpr int kShadeTop = 246;  // the foot's shade starts above it
+const QColor kPink(0xD0, 0x24, 0x6C);
 
-QLabel* footLabel(QWidget* parent, const QString& name, int fontSize) {
+QLabel* footLabel(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
-    label->setFont(getFontWith(false, fontSize));
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    label->setFont(getFontWith(false, 14));
+    label->setStyleSheet(QStringLiteral("color: #D0246C; background: transparent;"));
     // A press on a count is a press on its button below.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
@@ -76,15 +77,14 @@ MainViewCell::MainViewCell(QWidget* parent)
     text->setTextShadow(QColor(0, 0, 0, 90));
 
     auto* bar = new QWidget(contentView_);
+    bottomBar_ = bar;
     bar->setObjectName(QStringLiteral("bottomBar"));
-    bar->setGeometry(0, kShadeTop, 320, 320 - kShadeTop);
+    bar->setGeometry(0, kFootTop, 320, kFootHeight);
     bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setStyleSheet(QStringLiteral(
-        "#bottomBar { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,"
-        " stop: 0 rgba(0, 0, 0, 0), stop: 0.4 rgba(0, 0, 0, 50), stop: 1 rgba(0, 0, 0, 110)); }"));
-    const int foot = kFootTop - kShadeTop;
-    commitLabel_ = footLabel(bar, QStringLiteral("commitLabel"), 12);
-    commitLabel_->setGeometry(14, foot, 170, kFootHeight);
+    // Opaque: the pink texts keep 4.5:1 on it whatever the picture.
+    bar->setStyleSheet(QStringLiteral("#bottomBar { background: white; }"));
+    commitLabel_ = footLabel(bar, QStringLiteral("commitLabel"));
+    commitLabel_->setGeometry(14, 0, 170, kFootHeight);
     auto* commitBtn = new QPushButton(bar);
     commitBtn->setObjectName(QStringLiteral("commitBtn"));
     commitBtn->setAccessibleName(QStringLiteral("秘密来源"));
@@ -95,14 +95,14 @@ MainViewCell::MainViewCell(QWidget* parent)
     connect(commitBtn, &QPushButton::clicked, this, &MainViewCell::commitBtnAction);
 
     commentbtn_ = iconButton(bar, QStringLiteral("commentbtn"),
-                             imageNamed(QStringLiteral("btn_comment_n")),
-                             QRect(200, foot, 44, 44), QSize(44, 44), QStringLiteral("评论"));
-    commentNumLabel_ = footLabel(bar, QStringLiteral("commentNumLabel"), 13);
-    commentNumLabel_->setGeometry(238, foot, 32, kFootHeight);
-    likeBtn_ = iconButton(bar, QStringLiteral("likeBtn"), {}, QRect(266, foot, 44, 44),
-                          QSize(20, 20), QStringLiteral("赞"));
-    likeNumLabel_ = footLabel(bar, QStringLiteral("likeNumLabel"), 13);
-    likeNumLabel_->setGeometry(300, foot, 20, kFootHeight);
+                             tintedImage(imageNamed(QStringLiteral("btn_comment_n")), kPink),
+                             QRect(200, 0, 44, 44), QSize(44, 44), QStringLiteral("评论"));
+    commentNumLabel_ = footLabel(bar, QStringLiteral("commentNumLabel"));
+    commentNumLabel_->setGeometry(238, 0, 32, kFootHeight);
+    likeBtn_ = iconButton(bar, QStringLiteral("likeBtn"), {}, QRect(266, 0, 44, 44), QSize(20, 20),
+                          QStringLiteral("赞"));
+    likeNumLabel_ = footLabel(bar, QStringLiteral("likeNumLabel"));
+    likeNumLabel_->setGeometry(300, 0, 20, kFootHeight);
     connect(likeBtn_, &QPushButton::clicked, this, &MainViewCell::likeBtnAction);
     connect(commentbtn_, &QPushButton::clicked, this, &MainViewCell::commentBtnAction);
 
@@ -115,14 +115,24 @@ MainViewCell::MainViewCell(QWidget* parent)
     connect(otherBtn_, &QPushButton::clicked, this, &MainViewCell::otherBtnAction);
     connect(shareBtn_, &QPushButton::clicked, this, &MainViewCell::cellShareBtnAction);
 
-    // White text stands from the secret's lines down to the foot: the picture is held dark
-    // enough there, whatever it is.
-    BGImagView_->setTextArea(QRect(14, 56, 306, 320 - 56));
+    // White text stands here: the picture is held dark enough, whatever it is.
+    BGImagView_->setTextArea(contentLabel_->geometry());
 
     bottonSepView_ = new QWidget(contentView_);
     bottonSepView_->setObjectName(QStringLiteral("bottonSepView"));
     bottonSepView_->setGeometry(0, 319, 320, 1);
     bottonSepView_->setStyleSheet(QStringLiteral("background: #CCCCCC;"));
+}
+
+QImage MainViewCell::snapshotForBlur() const {
+    const bool footShown = !bottomBar_->isHidden();
+    const bool ruleShown = !bottonSepView_->isHidden();
+    bottomBar_->hide();
+    bottonSepView_->hide();
+    const QImage picture = ImageBlur::snapshot(contentView_);
+    bottomBar_->setVisible(footShown);
+    bottonSepView_->setVisible(ruleShown);
+    return picture;
 }
 
 void MainViewCell::setFeed(std::shared_ptr<Feed> feed) {
@@ -145,7 +155,7 @@ void MainViewCell::showLikeState() {
         state == 1 ? QStringLiteral("btn_support_yes") : QStringLiteral("btn_support_no");
     static QHash<QString, QIcon> icons;
     auto icon = icons.find(name);
-    if (icon == icons.end()) icon = icons.insert(name, QIcon(imageNamed(name)));
+    if (icon == icons.end()) icon = icons.insert(name, QIcon(tintedImage(imageNamed(name), kPink)));
     likeBtn_->setIcon(*icon);
     likeBtn_->setProperty("imageName", name);
 }

@@ -42,21 +42,27 @@ std::vector<std::vector<QRgb>> cellsOf(const QImage& source, const QRect& region
     return cells;
 }
 
-// The brightest cell once every channel is scaled by `keep` (a black veil of 1 - keep).
-double brightest(const std::vector<std::vector<QRgb>>& cells, double keep) {
+// Each cell's mean luminance once every channel is scaled by `keep` (a black veil of
+// 1 - keep).
+std::vector<double> cellLuminances(const std::vector<std::vector<QRgb>>& cells, double keep) {
     const auto& table = linearTable();
     auto channel = [&table, keep](int v) {
         return table[static_cast<std::size_t>(std::lround(v * keep))];
     };
-    double most = 0;
+    std::vector<double> means;
     for (const auto& samples : cells) {
         double sum = 0;
         for (const QRgb pixel : samples)
             sum += 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) +
                    0.0722 * channel(qBlue(pixel));
-        if (!samples.empty()) most = std::max(most, sum / static_cast<double>(samples.size()));
+        if (!samples.empty()) means.push_back(sum / static_cast<double>(samples.size()));
     }
-    return most;
+    return means;
+}
+
+double brightest(const std::vector<std::vector<QRgb>>& cells, double keep) {
+    const std::vector<double> means = cellLuminances(cells, keep);
+    return means.empty() ? 0 : *std::max_element(means.begin(), means.end());
 }
 
 }  // namespace
@@ -73,6 +79,15 @@ double TextContrast::ratio(double luminanceA, double luminanceB) {
 
 double TextContrast::brightestLuminance(const QImage& image, const QRect& region, int cell) {
     return brightest(cellsOf(image, region, cell), 1.0);
+}
+
+double TextContrast::worstRatio(const QImage& image, const QRect& region, int cell,
+                                const QColor& text) {
+    const std::vector<double> means = cellLuminances(cellsOf(image, region, cell), 1.0);
+    if (means.empty()) return 21;
+    const auto [darkest, lightest] = std::minmax_element(means.begin(), means.end());
+    const double own = luminance(text);
+    return std::min(ratio(own, *darkest), ratio(own, *lightest));
 }
 
 double TextContrast::veilForWhiteText(const QImage& image, const QRect& region, int cell,

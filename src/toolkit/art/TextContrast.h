@@ -15,6 +15,9 @@ class TextContrast {
     static double ratio(double luminanceA, double luminanceB);
     // The largest mean luminance over the cells (cell × cell pixels) of the region.
     static double brightestLuminance(const QImage& image, const QRect& region, int cell);
+    // The lowest ratio of text of that colour to any cell of the region.
+    static double worstRatio(const QImage& image, const QRect& region, int cell,
+                             const QColor& text);
     // How dark a black veil over the picture (alpha 0…1) must be at least for white text in
     // the region to keep the ratio: 0 for a picture dark enough as it is.
     static double veilForWhiteText(const QImage& image, const QRect& region, int cell,
