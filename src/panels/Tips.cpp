@@ -68,9 +68,9 @@ Tips::Tips(QWidget* parent)
     tipSubtitile_->setObjectName(QStringLiteral("tipSubtitile"));
     tipSubtitile_->setFont(getFontWith(false, kSubTitleFontSize));
     // Pink on a white chip: the origin label the tip names, readable over the blur.
-    tipSubtitile_->setStyleSheet(QStringLiteral(
-        "color: #D0246C; background: white; border-radius: 4px; padding: 1px %1px;")
-                                     .arg(kChipPadding));
+    tipSubtitile_->setStyleSheet(
+        QStringLiteral("color: #D0246C; background: white; border-radius: 4px; padding: 1px %1px;")
+            .arg(kChipPadding));
     tipSubtitile_->hide();
     tipSubImage_->setObjectName(QStringLiteral("tipSubImage"));
     tipSubImage_->hide();

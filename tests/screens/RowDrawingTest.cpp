@@ -23,8 +23,8 @@ QRect inRow(const QWidget* widget, const MainViewCell& cell) {
 // The lowest ratio of the text's colour to any eight-point neighbourhood behind the rectangle.
 double contrastBehind(const QImage& picture, const QRect& rect, const QColor& text) {
     const qreal ratio = picture.devicePixelRatio();
-    const QRect pixels = QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio)
-                             .toAlignedRect();
+    const QRect pixels =
+        QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio).toAlignedRect();
     return TextContrast::worstRatio(picture, pixels, qRound(8 * ratio), text);
 }
 

@@ -91,7 +91,8 @@ TEST(TextLayout, ParagraphsAndPiecesWiderThanTheLine) {
     // A word that cannot be broken stands alone, even when wider than the line.
     const QStringList lines =
         TextLayout::balancedLines(QStringLiteral("看 supercalifragilistic 吧"), font, 80);
-    EXPECT_TRUE(lines.contains(QStringLiteral("supercalifragilistic"))) << lines.join('/').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("supercalifragilistic")))
+        << lines.join('/').toStdString();
 
     BalancedLabel label;
     label.setFont(font);
@@ -144,10 +145,11 @@ TEST(TextContrast, ARemoteImageViewVeilsAPalePictureUnderItsTextArea) {
     EXPECT_GT(view.veil(), 0.5);
     const QImage shown = view.grab().toImage();
     const double scale = shown.width() / 320.0;
-    const QRect area = QRectF(QPointF(text.topLeft()) * scale, QSizeF(text.size()) * scale)
-                           .toAlignedRect();
-    EXPECT_GE(TextContrast::ratio(1, TextContrast::brightestLuminance(shown, area, qRound(8 * scale))),
-              TextContrast::kBodyText);
+    const QRect area =
+        QRectF(QPointF(text.topLeft()) * scale, QSizeF(text.size()) * scale).toAlignedRect();
+    EXPECT_GE(
+        TextContrast::ratio(1, TextContrast::brightestLuminance(shown, area, qRound(8 * scale))),
+        TextContrast::kBodyText);
 }
 
 TEST(ScrollIndicator, ShowsWhileTheUserScrollsThenFadesAndHasNoArrows) {
@@ -173,9 +175,8 @@ TEST(ScrollIndicator, ShowsWhileTheUserScrollsThenFadesAndHasNoArrows) {
     bar->setValue(bar->maximum() / 2);
     EXPECT_FALSE(indicator->isShowing()) << "moved from code, not by the user";
 
-    QWheelEvent wheel(QPointF(160, 200), page->viewport()->mapToGlobal(QPointF(160, 200)),
-                      QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                      false);
+    QWheelEvent wheel(QPointF(160, 200), page->viewport()->mapToGlobal(QPointF(160, 200)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(page->viewport(), &wheel);
     EXPECT_TRUE(indicator->isShowing());
     const QRectF shown = indicator->barRect();
@@ -234,8 +235,8 @@ TEST(ProgressHudPlacement, ToastsStayClearOfControlsAndAlerts) {
     hud->show(false);
     QRect toast = toastRect();
     ASSERT_FALSE(toast.isEmpty()) << "an opaque box";
-    for (const QWidget* control : {static_cast<QWidget*>(button), static_cast<QWidget*>(notice),
-                                   static_cast<QWidget*>(low)})
+    for (const QWidget* control :
+         {static_cast<QWidget*>(button), static_cast<QWidget*>(notice), static_cast<QWidget*>(low)})
         EXPECT_FALSE(toast.intersects(control->geometry())) << control->objectName().toStdString();
     EXPECT_GT(toast.top(), notice->geometry().bottom()) << "below the form";
 

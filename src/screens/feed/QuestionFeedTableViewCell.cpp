@@ -28,8 +28,7 @@ QuestionFeedTableViewCell::QuestionFeedTableViewCell(QWidget* parent)
     tag->setAlignment(Qt::AlignCenter);
     tag->setFont(getFontWith(true, 13));
     // The app's pink on white: readable on any picture, also while it breathes.
-    tag->setStyleSheet(
-        QStringLiteral("color: #D0246C; background: white; border-radius: 13px;"));
+    tag->setStyleSheet(QStringLiteral("color: #D0246C; background: white; border-radius: 13px;"));
 
     changeBtn_->setObjectName(QStringLiteral("changeBtn"));
     changeBtn_->setGeometry(270, 8, 44, 44);

@@ -31,7 +31,6 @@ QFont getFontWith(bool bold, int size) {
 void useAppFont() {
     if (appFontFamily().isEmpty()) return;
     QFont font(appFontFamily());
-    font.setPixelSize(QApplication::font().pixelSize() > 0 ? QApplication::font().pixelSize()
-                                                           : 14);
+    font.setPixelSize(QApplication::font().pixelSize() > 0 ? QApplication::font().pixelSize() : 14);
     QApplication::setFont(font);
 }

@@ -243,9 +243,8 @@ const std::map<QString, Art>& catalogue() {
                                               pill(p, s, QColor(0, 0, 0, 110), Qt::white,
                                                    QStringLiteral("‹  左右滑动切换背景  ›"));
                                           }};
-        a[QStringLiteral("img_tipsBG")] = {QSize(40, 40), [](QPainter& p, const QSizeF& s, bool) {
-                                               TipArt::paintBubble(p, s);
-                                           }};
+        a[QStringLiteral("img_tipsBG")] = {
+            QSize(40, 40), [](QPainter& p, const QSizeF& s, bool) { TipArt::paintBubble(p, s); }};
         // Tails that join a tip's bubble to what it names: up from its top, down from its foot.
         a[QStringLiteral("img_tipsStand_up")] = {
             QSize(40, 28), [](QPainter& p, const QSizeF& s, bool) {

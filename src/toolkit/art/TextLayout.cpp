@@ -128,7 +128,8 @@ QStringList layOut(const QString& text, const QFont& font, double width, bool ba
         if (balance && starts.size() > 1)
             starts = balancedStarts(pieces, prefix, width, starts.size());
         for (std::size_t k = 0; k < starts.size(); ++k)
-            lines << joined(pieces, starts[k], k + 1 < starts.size() ? starts[k + 1] : pieces.size());
+            lines << joined(pieces, starts[k],
+                            k + 1 < starts.size() ? starts[k + 1] : pieces.size());
     }
     return lines;
 }

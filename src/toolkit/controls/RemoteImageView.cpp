@@ -1,8 +1,8 @@
 #include "toolkit/controls/RemoteImageView.h"
 
 #include <QCache>
-#include <cmath>
 #include <QPainter>
+#include <cmath>
 
 #include "toolkit/art/TextContrast.h"
 #include "toolkit/controls/RemoteImageLoader.h"
@@ -83,8 +83,9 @@ double RemoteImageView::veil() const {
     const QRect source = sourceRect();
     const double sx = source.width() / static_cast<double>(width());
     const double sy = source.height() / static_cast<double>(height());
-    const QRect region(source.x() + qRound(textArea_.x() * sx), source.y() + qRound(textArea_.y() * sy),
-                       qRound(textArea_.width() * sx), qRound(textArea_.height() * sy));
+    const QRect region(source.x() + qRound(textArea_.x() * sx),
+                       source.y() + qRound(textArea_.y() * sy), qRound(textArea_.width() * sx),
+                       qRound(textArea_.height() * sy));
     // Cells of about eight points, a glyph's stroke and its surroundings; aimed a little
     // above the ratio, so the veil's rounding to whole alpha steps keeps it.
     const int cell = std::max(2, qRound(8 * sx));
@@ -100,5 +101,6 @@ void RemoteImageView::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect(), shown_, sourceRect());
     if (const double alpha = veil(); alpha > 0)
-        painter.fillRect(rect(), QColor(0, 0, 0, std::min(255, static_cast<int>(std::ceil(alpha * 255)))));
+        painter.fillRect(rect(),
+                         QColor(0, 0, 0, std::min(255, static_cast<int>(std::ceil(alpha * 255)))));
 }

@@ -8,8 +8,8 @@
 #include <QVariantAnimation>
 
 #include "toolkit/lists/KineticScroller.h"
-#include "toolkit/lists/ScrollIndicator.h"
 #include "toolkit/lists/RefreshControl.h"
+#include "toolkit/lists/ScrollIndicator.h"
 #include "toolkit/lists/TableViewCell.h"
 #include "toolkit/lists/TableViewDataSource.h"
 #include "toolkit/lists/TableViewDelegate.h"

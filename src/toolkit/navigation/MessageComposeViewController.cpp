@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "platform/UrlOpener.h"
-#include "toolkit/navigation/BarButtonItem.h"
 #include "toolkit/art/Fonts.h"
 #include "toolkit/lists/ScrollIndicator.h"
+#include "toolkit/navigation/BarButtonItem.h"
 
 namespace {
 bool deviceCanSendText = true;

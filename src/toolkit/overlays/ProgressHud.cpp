@@ -28,7 +28,8 @@ std::vector<QRect> obstaclesIn(const QWidget* host, const QWidget* self) {
     const int area = whole.width() * whole.height();
     for (const QObject* child : host->children()) {
         const auto* widget = qobject_cast<const QWidget*>(child);
-        if (!widget || widget == self || widget->isHidden() || qobject_cast<const ProgressHud*>(widget))
+        if (!widget || widget == self || widget->isHidden() ||
+            qobject_cast<const ProgressHud*>(widget))
             continue;
         const QRect frame = widget->geometry().intersected(whole);
         if (frame.isEmpty() || frame.width() * frame.height() * 10 > area * 6) continue;
@@ -157,8 +158,8 @@ void ProgressHud::place() {
 
 QRect ProgressHud::boxRect() const {
     const QSize size = boxSize();
-    const QRect centred((width() - size.width()) / 2, (height() - size.height()) / 2,
-                        size.width(), size.height());
+    const QRect centred((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                        size.height());
     if (!parentWidget()) return centred;
     // Near the foot, as a phone's toast, and moved up past anything it would cover; in the
     // middle when no free place is found.

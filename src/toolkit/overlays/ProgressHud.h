@@ -10,8 +10,8 @@ class QPropertyAnimation;
 class QVariantAnimation;
 
 // The progress overlay: an opaque dark rounded box with a spinner and an optional text, or
-// with a text alone, placed low in its host where it covers none of its controls. Fades in and out, and can hide itself after a delay
-// and then run a completion; all on the one clock.
+// with a text alone, placed low in its host where it covers none of its controls. Fades in and out,
+// and can hide itself after a delay and then run a completion; all on the one clock.
 class ProgressHud : public QWidget {
     Q_OBJECT
   public:
