@@ -26,7 +26,7 @@ void IdentifyViewController::viewDidLoad() {
 
     auto* sent = new QLabel(QStringLiteral("验证码已通过短信发送到"), this);
     sent->setFont(getFontWith(false, 13));
-    sent->setStyleSheet(QStringLiteral("color: #999999;"));
+    sent->setStyleSheet(QStringLiteral("color: #707070;"));  // 4.5:1 on the page
     sent->setAlignment(Qt::AlignCenter);
     sent->setGeometry(30, 20, 260, 20);
     phoneNumLabel_ = new QLabel(phoneNum, this);

@@ -91,7 +91,9 @@ bool PhoneViewController::checkPhoneNumber() {
         AccountInput::checkNumber(inputPhone_->text()),
         {QStringLiteral("手机号码不能为空"), QStringLiteral("请输入真实手机号码")},
         [this](const QString& message) {
-            inputPhone_->setFocus();  // the pointer moves to the field the message is about
+            // The pointer moves to the field the message is about.
+            inputPhone_->setFocus();
+            phoneArrow_->moveBeside(inputPhone_);
             flash(message);
         });
 }
@@ -105,6 +107,7 @@ bool PhoneViewController::checkSecretNumber() {
                                 {QStringLiteral("请输入密码"), QStringLiteral("请输入6位密码")},
                                 [this](const QString& message) {
                                     secretTextField_->setFocus();
+                                    phoneArrow_->moveBeside(secretTextField_);
                                     flash(message);
                                 });
 }
