@@ -45,16 +45,20 @@ std::vector<std::vector<QRgb>> cellsOf(const QImage& source, const QRect& region
 // Each cell's mean luminance once every channel is scaled by `keep` (a black veil of
 // 1 - keep).
 std::vector<double> cellLuminances(const std::vector<std::vector<QRgb>>& cells, double keep) {
-    const auto& table = linearTable();
-    auto channel = [&table, keep](int v) {
-        return table[static_cast<std::size_t>(std::lround(v * keep))];
-    };
+    // Each channel value's light after the veil, looked up rather than computed per pixel.
+    const auto& linear = linearTable();
+    std::array<double, 256> veiled{};
+    for (int v = 0; v < 256; ++v)
+        veiled[static_cast<std::size_t>(v)] =
+            linear[static_cast<std::size_t>(std::lround(v * keep))];
     std::vector<double> means;
+    means.reserve(cells.size());
     for (const auto& samples : cells) {
         double sum = 0;
         for (const QRgb pixel : samples)
-            sum += 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) +
-                   0.0722 * channel(qBlue(pixel));
+            sum += 0.2126 * veiled[static_cast<std::size_t>(qRed(pixel))] +
+                   0.7152 * veiled[static_cast<std::size_t>(qGreen(pixel))] +
+                   0.0722 * veiled[static_cast<std::size_t>(qBlue(pixel))];
         if (!samples.empty()) means.push_back(sum / static_cast<double>(samples.size()));
     }
     return means;
