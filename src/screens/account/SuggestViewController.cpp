@@ -29,7 +29,7 @@ void SuggestViewController::viewDidLoad() {
     intro->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     intro->setFont(getFontWith(false, 13));
     intro->setStyleSheet(QStringLiteral("color: #707070;"));  // 4.5:1 on the page
-    intro->setGeometry(30, 16, 260, 36);
+    intro->setGeometry(30, 12, 260, 40);                      // two lines
 
     suggestField_ =
         new TextArea(QStringLiteral("suggestField"), QStringLiteral("写下你的意见"), this);

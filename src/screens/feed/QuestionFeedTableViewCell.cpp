@@ -21,9 +21,17 @@ QuestionFeedTableViewCell::QuestionFeedTableViewCell(QWidget* parent)
     showSecretPicture(background_, QStringLiteral("img_secretCell_background_0"));
     text_->setText(kDefaultQuestion);
 
+    // The badge breathes through a halo around it (the element marked 100, which the timeline
+    // fades out and in), so its own text stays readable throughout.
+    auto* halo = new QWidget(contentView_);
+    halo->setObjectName(QStringLiteral("topicHalo"));
+    halo->setProperty("tag", 100);
+    halo->setGeometry(11, 11, 90, 36);
+    halo->setAttribute(Qt::WA_StyledBackground);
+    halo->setStyleSheet(
+        QStringLiteral("#topicHalo { background: rgba(255, 255, 255, 90); border-radius: 18px; }"));
     auto* tag = new QLabel(QStringLiteral("今日话题"), contentView_);
     tag->setObjectName(QStringLiteral("topicBadge"));
-    tag->setProperty("tag", 100);  // the timeline lets it breathe
     tag->setGeometry(16, 16, 80, 26);
     tag->setAlignment(Qt::AlignCenter);
     tag->setFont(getFontWith(true, 13));

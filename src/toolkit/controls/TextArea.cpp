@@ -7,6 +7,7 @@ TextArea::TextArea(const QString& objectName, const QString& placeholder, QWidge
     : QPlainTextEdit(parent) {
     setObjectName(objectName);
     setPlaceholderText(placeholder);
+    setAccessibleName(placeholder);
     setFont(getFontWith(false, 16));
     setTabChangesFocus(true);
     setStyleSheet(QStringLiteral(
