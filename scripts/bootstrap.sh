@@ -9,7 +9,7 @@ PACKAGES=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libcpp-httplib-dev libssl-dev
     clang-14 libclang-rt-14-dev
-    fonts-wqy-microhei
+    fonts-wqy-microhei fonts-noto-cjk
     xvfb xauth
 )
 

@@ -8,14 +8,17 @@
 #include "app/AppDelegate.h"
 #include "app/PlatformSetup.h"
 #include "core/ServerConfig.h"
+#include "panels/ShareBlurView.h"
 #include "platform/AddressBook.h"
 #include "screens/account/AgreementViewController.h"
 #include "screens/account/ChangepwViewController.h"
 #include "screens/account/FrequentQuestionViewController.h"
 #include "screens/account/SplashViewController.h"
 #include "screens/account/SuggestViewController.h"
+#include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
+#include "toolkit/controls/TextArea.h"
 #include "toolkit/lists/PageControl.h"
 #include "toolkit/lists/PagingScrollView.h"
 #include "toolkit/navigation/NavigationController.h"
@@ -68,16 +71,17 @@ void Tour::addSteps() {
         QString number;
         QString password;
         QString message;
+        const char* field;  // the one the message is about: the pointer moves beside it
     };
     for (const Invalid& invalid : {
              Invalid{"registration-empty-number", QString(), QString(),
-                     QStringLiteral("手机号码不能为空")},
+                     QStringLiteral("手机号码不能为空"), "inputPhone"},
              Invalid{"registration-bad-number", QStringLiteral("12345"), QString(),
-                     QStringLiteral("请输入真实手机号码")},
-             Invalid{"registration-empty-password", phone_, QString(),
-                     QStringLiteral("请输入密码")},
+                     QStringLiteral("请输入真实手机号码"), "inputPhone"},
+             Invalid{"registration-empty-password", phone_, QString(), QStringLiteral("请输入密码"),
+                     "secretTextField"},
              Invalid{"registration-short-password", phone_, QStringLiteral("12345"),
-                     QStringLiteral("请输入6位密码")},
+                     QStringLiteral("请输入6位密码"), "secretTextField"},
          }) {
         step(
             QString::fromLatin1(invalid.name),
@@ -86,7 +90,11 @@ void Tour::addSteps() {
                 type(QStringLiteral("secretTextField"), invalid.password);
                 click(QStringLiteral("registerbtn"));
             },
-            [this, message = invalid.message] { return hudShows(message); });
+            [this, message = invalid.message, field = QString::fromLatin1(invalid.field)] {
+                const auto* arrow = find<QWidget>(QStringLiteral("phoneArrow"));
+                const auto* beside = find<QWidget>(field);
+                return hudShows(message) && arrow && beside && arrow->y() == beside->y() + 13;
+            });
     }
     step(
         QStringLiteral("verification"),
@@ -108,11 +116,17 @@ void Tour::addSteps() {
         [this] { return alertShows(PlatformSetup::kPromptMessage); });
     step(
         QStringLiteral("timeline-after-sign-up"), [this] { driver().pressAlertButtons(); },
-        [this] { return onScreen("MainViewController"); });
-    addTimelineSteps();
-    step(
-        QStringLiteral("splash-after-sign-out"),
         [this] {
+            return onScreen("MainViewController") &&
+                   !MainViewController::sharedInstance().feedDataArray().empty();
+        });
+    addTimelineSteps();
+    // Signed out, the splash shows its last page again (the picture of splash-page-4): the
+    // step goes on to the existing-account button at once.
+    step(
+        QStringLiteral("sign-in"),
+        [this] {
+            letGoOfTimeline();
             LogicManager& hub = LogicManager::sharedInstance();
             hub.setPersistenceData(QVariant(), SettingsKeys::USERID);
             hub.setPersistenceData(QVariant(), SettingsKeys::apnsToken);
@@ -120,10 +134,8 @@ void Tour::addSteps() {
             hub.setAddressBook(nullptr);
             hub.setPersistenceData(2, SettingsKeys::PhoneBook);
             delegate_.login();
+            click(QStringLiteral("OldUserBtnAction"));
         },
-        [this] { return onScreen("SplashViewController"); });
-    step(
-        QStringLiteral("sign-in"), [this] { click(QStringLiteral("OldUserBtnAction")); },
         [this] { return onScreen("OldUserLoginViewController"); });
     step(
         QStringLiteral("sign-in-wrong-password"),
@@ -132,7 +144,11 @@ void Tour::addSteps() {
             type(QStringLiteral("secretNum"), QStringLiteral("000000"));
             click(QStringLiteral("loginBtn"));
         },
-        [this] { return alertShows(QStringLiteral("密码错误")); });
+        [this] {
+            // The alert over the sign-in screen, with the failure's toast below it.
+            return onScreen("OldUserLoginViewController") &&
+                   alertShows(QStringLiteral("密码错误")) && hudShows(QStringLiteral("登陆失败"));
+        });
     step(
         QStringLiteral("timeline-after-sign-in"),
         [this] {
@@ -147,9 +163,21 @@ void Tour::addSteps() {
                 delegate_.window()->topViewController()->navigationController())
             stack->pushViewController(screen, true);
     };
+    // The phone-book request is closed first (the timeline below is the card's picture again).
+    auto phoneBookRequest = [this] {
+        for (ShareBlurView* overlay : delegate_.window()->findChildren<ShareBlurView*>())
+            if (overlay->isVisible() && overlay->allowPhoneBook()) return overlay;
+        return static_cast<ShareBlurView*>(nullptr);
+    };
     step(
-        QStringLiteral("password-change"), [push] { push(new ChangepwViewController); },
-        [this] { return onScreen("ChangepwViewController"); });
+        QStringLiteral("password-change"),
+        [push, phoneBookRequest] {
+            if (ShareBlurView* overlay = phoneBookRequest()) overlay->tapAction();
+            push(new ChangepwViewController);
+        },
+        [this, phoneBookRequest] {
+            return onScreen("ChangepwViewController") && phoneBookRequest() == nullptr;
+        });
     step(
         QStringLiteral("password-changed"),
         [this] {
@@ -166,7 +194,8 @@ void Tour::addSteps() {
     step(
         QStringLiteral("feedback-sent"),
         [this] {
-            type(QStringLiteral("suggestField"), QStringLiteral("星笺很好用，希望多一些背景图"));
+            if (auto* field = find<TextArea>(QStringLiteral("suggestField")))
+                field->setText(QStringLiteral("星笺很好用，希望多一些背景图"));
             click(QStringLiteral("sendBtn"));
         },
         [this] { return hudShows(QStringLiteral("反馈成功，我们会尽快处理")); });

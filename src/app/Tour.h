@@ -66,8 +66,10 @@ class Tour : public QObject {
     void drag(QWidget* target, QPoint from, QPoint to, int steps = 1) {
         ScreenDriver::drag(target, from, to, steps);
     }
-    // Pulls the timeline down as a finger would, far enough to refresh.
+    // Pulls the timeline down as a finger would, far enough to refresh, and holds it there;
+    // letting go refreshes (false when it was not held).
     void pullTimeline();
+    bool letGoOfTimeline();
 
     AppDelegate& delegate_;
     QDir directory_;

@@ -8,6 +8,8 @@
 #include "platform/Analytics.h"
 #include "support/ReplyBytes.h"
 #include "support/Wait.h"
+#include "toolkit/controls/TextArea.h"
+#include "toolkit/overlays/ProgressHud.h"
 
 ScriptedServer& ScreenTest::server() {
     static ScriptedServer* instance = [] {
@@ -83,6 +85,10 @@ void ScreenTest::click(const QString& name) {
 }
 
 void ScreenTest::type(const QString& field, const QString& text) {
+    if (auto* area = child<TextArea>(field)) {
+        area->setText(text);
+        return;
+    }
     ASSERT_TRUE(driver().type(field, text)) << field.toStdString();
 }
 

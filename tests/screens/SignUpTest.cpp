@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 
 #include "model/UserInfo.h"
 #include "platform/VCardAddressBook.h"
@@ -10,6 +11,7 @@
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
+#include "toolkit/controls/FieldPointer.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/overlays/ActivityIndicator.h"
 
@@ -59,22 +61,27 @@ class SignUpTest : public ScreenTest {
 
 TEST_F(SignUpTest, RegistrationValidatesNumberThenPasswordAndSendsNothingOnFailure) {
     struct Case {
-        QString number, password, message;
+        QString number, password, message, field;  // the field the message is about
     };
     for (const Case& c : {
-             Case{"", "123456", "手机号码不能为空"},
-             Case{"12345", "", "请输入真实手机号码"},
-             Case{kPhone, "", "请输入密码"},
-             Case{kPhone, "12345", "请输入6位密码"},
-             Case{kPhone, "1234567", "请输入6位密码"},
+             Case{"", "123456", "手机号码不能为空", "inputPhone"},
+             Case{"12345", "", "请输入真实手机号码", "inputPhone"},
+             Case{kPhone, "", "请输入密码", "secretTextField"},
+             Case{kPhone, "12345", "请输入6位密码", "secretTextField"},
+             Case{kPhone, "1234567", "请输入6位密码", "secretTextField"},
          }) {
         openRegistration();
+        child<QLineEdit>(QStringLiteral("secretTextField"))->setFocus();
         type(QStringLiteral("inputPhone"), c.number);
         type(QStringLiteral("secretTextField"), c.password);
         click(QStringLiteral("registerbtn"));
         EXPECT_EQ(hudText(), c.message)
             << c.number.toStdString() << "/" << c.password.toStdString();
-        advance(1.0 + 0.31);
+        advance(FieldPointer::kMoveMillis / 1000.0 + 0.05);
+        EXPECT_EQ(child<QWidget>(QStringLiteral("phoneArrow"))->y(),
+                  child<QWidget>(c.field)->y() + 13)
+            << "the pointer stands beside the field the message is about";
+        advance(1.0 + 0.31 - FieldPointer::kMoveMillis / 1000.0 - 0.05);
         EXPECT_EQ(hudText(), QString()) << "the message goes after 1 s";
         EXPECT_NE(qobject_cast<PhoneViewController*>(screen()), nullptr);
     }

@@ -110,6 +110,12 @@ TEST(ImageBlur, SpreadsDetailKeepsUniformAreasAndTheSize) {
     QImage thin(3, 200, QImage::Format_RGB32);  // a radius wider than the picture stays inside it
     thin.fill(Qt::white);
     EXPECT_EQ(ImageBlur::boxBlur(thin, 24).pixelColor(1, 100), QColor(Qt::white));
+    // A light one-pixel rule at the foot of a dark picture does not become a light band.
+    QImage row(64, 64, QImage::Format_RGB32);
+    row.fill(QColor(0x20, 0x20, 0x40));
+    for (int x = 0; x < 64; ++x)
+        row.setPixelColor(x, 63, QColor(0xCC, 0xCC, 0xCC));
+    EXPECT_LT(ImageBlur::boxBlur(row, 12).pixelColor(32, 52).red(), 0x30);
 }
 
 // Four pages: a slow half swipe falls back, a quick short flick turns one page, the ends do

@@ -30,17 +30,17 @@ void ChangepwViewController::viewDidLoad() {
     const int secure = TextField::Secure | TextField::Numeric;
     currentPWtextFiled_ = new TextField(QStringLiteral("currentPWtextFiled"),
                                         QStringLiteral("当前密码"), secure, this);
-    currentPWtextFiled_->setGeometry(50, 30, 240, 44);
+    currentPWtextFiled_->setGeometry(30, 30, 260, 44);
     newPWTextField_ = new TextField(QStringLiteral("newPWTextField"),
                                     QStringLiteral("新的6位数字密码"), secure, this);
-    newPWTextField_->setGeometry(50, 90, 240, 44);
+    newPWTextField_->setGeometry(30, 90, 260, 44);
     againPWTextFiled_ = new TextField(QStringLiteral("againPWTextFiled"),
                                       QStringLiteral("再输入一次新密码"), secure, this);
-    againPWTextFiled_->setGeometry(50, 150, 240, 44);
+    againPWTextFiled_->setGeometry(30, 150, 260, 44);
     connect(againPWTextFiled_, &QLineEdit::returnPressed, this, &ChangepwViewController::changePW);
 
     changPWArrowImg_ = new FieldPointer(QStringLiteral("changPWArrowImg"), 26, this);
-    changPWArrowImg_->move(0, currentPWtextFiled_->y() + 13);
+    changPWArrowImg_->move(FieldPointer::kMarginX, currentPWtextFiled_->y() + 13);
     for (TextField* field : {currentPWtextFiled_, newPWTextField_, againPWTextFiled_})
         changPWArrowImg_->follow(field);
 

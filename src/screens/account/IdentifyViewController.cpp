@@ -26,7 +26,7 @@ void IdentifyViewController::viewDidLoad() {
 
     auto* sent = new QLabel(QStringLiteral("验证码已通过短信发送到"), this);
     sent->setFont(getFontWith(false, 13));
-    sent->setStyleSheet(QStringLiteral("color: #999999;"));
+    sent->setStyleSheet(QStringLiteral("color: #707070;"));  // 4.5:1 on the page
     sent->setAlignment(Qt::AlignCenter);
     sent->setGeometry(30, 20, 260, 20);
     phoneNumLabel_ = new QLabel(phoneNum, this);
@@ -38,11 +38,11 @@ void IdentifyViewController::viewDidLoad() {
 
     identifyTextField_ = new TextField(QStringLiteral("identifyTextField"),
                                        QStringLiteral("4位验证码"), TextField::Numeric, this);
-    identifyTextField_->setGeometry(50, 90, 240, 44);
+    identifyTextField_->setGeometry(30, 90, 260, 44);
     connect(identifyTextField_, &QLineEdit::returnPressed, this,
             &IdentifyViewController::identifyCode);
     identifyArrow_ = new FieldPointer(QStringLiteral("identifyArrow"), 26, this);
-    identifyArrow_->move(0, identifyTextField_->y() + 13);
+    identifyArrow_->move(FieldPointer::kMarginX, identifyTextField_->y() + 13);
 
     identifyBtn_ = new PillButton(QStringLiteral("验证"), PillButton::Style::Filled, this);
     identifyBtn_->setObjectName(QStringLiteral("identifyBtn"));

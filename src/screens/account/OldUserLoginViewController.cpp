@@ -30,14 +30,14 @@ void OldUserLoginViewController::viewDidLoad() {
 
     phoneNum_ = new TextField(QStringLiteral("phoneNum"), QStringLiteral("手机号码"),
                               TextField::Numeric, this);
-    phoneNum_->setGeometry(50, 30, 240, 44);
+    phoneNum_->setGeometry(30, 30, 260, 44);
     secretNum_ = new TextField(QStringLiteral("secretNum"), QStringLiteral("6位数字密码"),
                                TextField::Secure | TextField::Numeric, this);
-    secretNum_->setGeometry(50, 90, 240, 44);
+    secretNum_->setGeometry(30, 90, 260, 44);
     connect(secretNum_, &QLineEdit::returnPressed, this, &OldUserLoginViewController::oldUserLogin);
 
     arrowImg_ = new FieldPointer(QStringLiteral("arrowImg"), 26, this);
-    arrowImg_->move(0, phoneNum_->y() + 13);
+    arrowImg_->move(FieldPointer::kMarginX, phoneNum_->y() + 13);
     arrowImg_->follow(phoneNum_);
     arrowImg_->follow(secretNum_);
 
@@ -58,7 +58,10 @@ bool OldUserLoginViewController::checkPhoneNumber() {
     return AccountInput::accept(AccountInput::checkNumber(phoneNum_->text()),
                                 {QStringLiteral("手机号码不能为空,请输入手机号码"),
                                  QStringLiteral("手机号码格式不正确,请输入真实的手机号码")},
-                                alert);
+                                [this](const QString& message) {
+                                    arrowImg_->moveBeside(phoneNum_);  // the field it is about
+                                    alert(message);
+                                });
 }
 
 bool OldUserLoginViewController::isSecretNum(const QString& text) {
@@ -69,7 +72,10 @@ bool OldUserLoginViewController::checkSecretNumber() {
     return AccountInput::accept(AccountInput::checkPassword(secretNum_->text()),
                                 {QStringLiteral("密码不能为空,请输入秘密"),
                                  QStringLiteral("密码位数不对，请重新输入6位数字密码")},
-                                alert);
+                                [this](const QString& message) {
+                                    arrowImg_->moveBeside(secretNum_);
+                                    alert(message);
+                                });
 }
 
 void OldUserLoginViewController::oldUserLogin() {

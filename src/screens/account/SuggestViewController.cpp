@@ -5,8 +5,9 @@
 #include "api/AccountRequests.h"
 #include "platform/Analytics.h"
 #include "toolkit/art/Fonts.h"
+#include "toolkit/controls/BalancedLabel.h"
 #include "toolkit/controls/PillButton.h"
-#include "toolkit/controls/TextField.h"
+#include "toolkit/controls/TextArea.h"
 #include "toolkit/navigation/BackButton.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/overlays/ProgressHud.h"
@@ -20,20 +21,20 @@ void SuggestViewController::viewDidLoad() {
     navigationItem().setTitleString(QStringLiteral("意见反馈"));
     setNavBackButton(this, [this] { suggestBack(); });
 
-    auto* intro = new QLabel(QStringLiteral("有什么想对我们说的？每一条我们都会认真看。"), this);
+    auto* intro = new BalancedLabel(this);
+    intro->setText(QStringLiteral("有什么想对我们说的？每一条我们都会认真看。"));
+    intro->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     intro->setFont(getFontWith(false, 13));
-    intro->setStyleSheet(QStringLiteral("color: #999999;"));
-    intro->setWordWrap(true);
-    intro->setGeometry(20, 16, 280, 36);
+    intro->setStyleSheet(QStringLiteral("color: #707070;"));  // 4.5:1 on the page
+    intro->setGeometry(30, 12, 260, 40);                      // two lines
 
-    suggestField_ = new TextField(QStringLiteral("suggestField"), QStringLiteral("写下你的意见"),
-                                  TextField::Plain, this);
-    suggestField_->setGeometry(20, 58, 280, 44);
-    connect(suggestField_, &QLineEdit::returnPressed, this, &SuggestViewController::sendSuggest);
+    suggestField_ =
+        new TextArea(QStringLiteral("suggestField"), QStringLiteral("写下你的意见"), this);
+    suggestField_->setGeometry(30, 58, 260, 120);
 
     sendBtn_ = new PillButton(QStringLiteral("发送"), PillButton::Style::Filled, this);
     sendBtn_->setObjectName(QStringLiteral("sendBtn"));
-    sendBtn_->setGeometry(30, 122, 260, 44);
+    sendBtn_->setGeometry(30, 194, 260, 44);
     connect(sendBtn_, &QPushButton::clicked, this, &SuggestViewController::sendSuggest);
 
     hud_ = new ProgressHud(this);

@@ -5,7 +5,7 @@
 
 class PillButton;
 class ProgressHud;
-class TextField;
+class TextArea;
 
 // Feedback to the team: one text, sent with the send button or the return key.
 class SuggestViewController : public ViewController {
@@ -25,7 +25,7 @@ class SuggestViewController : public ViewController {
   private:
     void suggestSent(const RequestResult& result);
 
-    TextField* suggestField_ = nullptr;
+    TextArea* suggestField_ = nullptr;
     PillButton* sendBtn_ = nullptr;
     ProgressHud* hud_ = nullptr;
 };

@@ -13,7 +13,6 @@
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
-#include "toolkit/art/ImageBlur.h"
 #include "toolkit/art/Images.h"
 #include "toolkit/lists/TableView.h"
 #include "toolkit/navigation/MessageComposeViewController.h"
@@ -31,7 +30,7 @@ QImage thumbnail() {
 // An overlay over the row's square, blurring what the row shows.
 ShareBlurView* overlayOnRow(MainViewCell* cell, int32_t type) {
     auto* overlay = new ShareBlurView(QRect(0, 0, 320, 320), cell->contentView());
-    overlay->shareBlurWithImage(ImageBlur::snapshot(cell->contentView()), type);
+    overlay->shareBlurWithImage(cell->snapshotForBlur(), type);
     return overlay;
 }
 
@@ -66,7 +65,7 @@ void showTip(MainViewCell* cell, const TipLayout& layout, bool removeWhenThere) 
     auto* overlay =
         new ShareBlurView(QRect(QPoint(0, 0), cell->contentView()->size()), cell->contentView());
     overlay->setProperty("tag", layout.tag);
-    overlay->shareBlurWithImage(ImageBlur::snapshot(cell->contentView()), ShareBlurView::kTips);
+    overlay->shareBlurWithImage(cell->snapshotForBlur(), ShareBlurView::kTips);
     Tips* tip = overlay->tip();
     if (!tip) {
         overlay->removeFromSuperview();

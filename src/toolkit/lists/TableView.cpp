@@ -9,6 +9,7 @@
 
 #include "toolkit/lists/KineticScroller.h"
 #include "toolkit/lists/RefreshControl.h"
+#include "toolkit/lists/ScrollIndicator.h"
 #include "toolkit/lists/TableViewCell.h"
 #include "toolkit/lists/TableViewDataSource.h"
 #include "toolkit/lists/TableViewDelegate.h"
@@ -20,8 +21,7 @@ constexpr int kPullSettleMillis = 250;
 
 TableView::TableView(QWidget* parent)
     : QAbstractScrollArea(parent), scroller_(new KineticScroller(this)) {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollIndicator::attach(this);  // the phone's thin indicator instead of scroll bars
     setFrameShape(QFrame::NoFrame);
     verticalScrollBar()->setSingleStep(20);
     connectScroller();
