@@ -1,6 +1,8 @@
 // The tour through the timeline: secrets and cards, a like, the share and actions panels, the
 // report reasons, the one-time tips, a pull to refresh and the phone-book card.
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include "app/AppDelegate.h"
