@@ -18,9 +18,11 @@
 #include <thread>
 
 #include "Accounts.h"
+#include "Crypto.h"
 #include "DevServer.h"
 #include "Secrets.h"
 #include "ServerDatabase.h"
+#include "Sessions.h"
 #include "wire/Package.h"
 
 namespace {
@@ -115,21 +117,20 @@ int main(int argc, char* argv[]) {
     {
         SQLite::Transaction transaction(server.database().db());
         std::vector<uint64_t> writers;
+        const QByteArray password = Crypto::hashPassword(QStringLiteral("x")).value();
         for (int i = 0; i < 40; ++i)
-            writers.push_back(accounts.createUser(QStringLiteral("1380000%1").arg(1000 + i),
-                                                  QStringLiteral("x")));
+            writers.push_back(
+                accounts.createUser(QStringLiteral("1380000%1").arg(1000 + i), password));
         for (int r = 0; r < 16; ++r) {
             const uint64_t id =
-                accounts.createUser(QStringLiteral("1390000%1").arg(1000 + r), QStringLiteral("x"));
+                accounts.createUser(QStringLiteral("1390000%1").arg(1000 + r), password);
             QString book = QStringLiteral("[");
             for (int f = 0; f < 4; ++f)
                 book += QStringLiteral("{\"name\":\"x\",\"phone\":\"1380000%1\"},")
                             .arg(1000 + (r * 4 + f) % 40);
             book.chop(1);
             accounts.storeContacts(id, book + ']');
-            readers.emplace_back(
-                id, accounts.signIn(QStringLiteral("1390000%1").arg(1000 + r), QStringLiteral("x"))
-                        .userKey.toStdString());
+            readers.emplace_back(id, server.sessions().issue(id).toStdString());
         }
         std::mt19937 random(7);
         for (int s = 0; s < 10'000; ++s) {
@@ -141,7 +142,7 @@ int main(int argc, char* argv[]) {
                                  .arg(s)
                                  .arg(s % 12))
                     .second;
-            if (s % 3 == 0) secrets.act(writers[random() % writers.size()], secret, 0, 1, {});
+            if (s % 3 == 0) secrets.apply(writers[random() % writers.size()], secret, 0, 1, {}, 0);
         }
         transaction.commit();
     }

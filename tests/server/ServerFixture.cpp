@@ -46,7 +46,7 @@ void ServerFixture::TearDown() {
     stopServer();
 }
 
-void ServerFixture::startServer(bool demo, QStringList muted) {
+void ServerFixture::startServer(bool demo, QStringList muted, QStringList extra) {
     stopServer();
     ServerOptions options;
     QString error;
@@ -64,8 +64,9 @@ void ServerFixture::startServer(bool demo, QStringList muted) {
     if (demo) arguments << QStringLiteral("--demo");
     for (const QString& phone : muted)
         arguments << QStringLiteral("--mute") << phone;
+    arguments << extra;
     ASSERT_TRUE(options.parse(arguments, &error)) << error.toStdString();
-    server = std::make_unique<DevServer>(options, [this] { return now; });
+    server = std::make_unique<DevServer>(options, [this] { return now.load(); });
     ASSERT_TRUE(server->start(&error)) << error.toStdString();
     client = std::make_unique<WireClient>(server->tcpPort());
     ASSERT_TRUE(client->connected());

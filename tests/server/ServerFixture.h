@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
 
 #include "DevServer.h"
@@ -52,8 +53,8 @@ class ServerFixture : public testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // (Re)starts the server over the same data folder.
-    void startServer(bool demo = false, QStringList muted = {});
+    // (Re)starts the server over the same data folder; extra arguments go to its command line.
+    void startServer(bool demo = false, QStringList muted = {}, QStringList extra = {});
     void stopServer();
 
     Package call(Package& request) { return client->call(request); }
@@ -72,7 +73,7 @@ class ServerFixture : public testing::Test {
     static int32_t result(Package& reply) { return reply.readResultCode(); }
 
     QTemporaryDir data;
-    qint64 now = 1'800'000'000;
+    std::atomic<qint64> now = 1'800'000'000;  // the HTTP threads read it too
     std::unique_ptr<DevServer> server;
     std::unique_ptr<WireClient> client;
 };

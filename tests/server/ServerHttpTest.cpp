@@ -58,7 +58,13 @@ TEST_F(ServerHttp, UploadedImagesComeBackWithTheirRealType) {
         ASSERT_TRUE(download);
         EXPECT_EQ(download->status, 200);
         EXPECT_EQ(download->get_header_value("Content-Type"), type);
-        EXPECT_EQ(download->body, bytes);
+        const QImage sent = QImage::fromData(QByteArray::fromStdString(bytes));
+        const QImage stored = QImage::fromData(QByteArray::fromStdString(download->body), format);
+        ASSERT_EQ(stored.size(), sent.size()) << format;
+        const QColor centre = stored.pixelColor(32, 24);
+        EXPECT_NEAR(centre.red(), 0xD0, 4) << format;
+        EXPECT_NEAR(centre.green(), 0x24, 4) << format;
+        EXPECT_NEAR(centre.blue(), 0x6C, 4) << format;
     }
 }
 

@@ -127,6 +127,7 @@ TEST_F(ServerProtocol, InvalidUtf8IsABadRequestNotAClosedConnection) {
 }
 
 TEST_F(ServerProtocol, FiftyClientsTwoHundredRequestsEachAllAnsweredCorrectly) {
+    startServer(false, {}, {QStringLiteral("--limit"), QStringLiteral("connections-per-peer=64")});
     const Session a = signUp(QStringLiteral("13800000001"));
     const Session b = signUp(QStringLiteral("13800000002"));
     ASSERT_EQ(uploadBook(a, {QStringLiteral("13800000002")}), 0);
