@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cstdio>
+#include <cstdlib>
 
 #include "HttpFront.h"
 #include "SecretPage.h"
@@ -82,6 +83,10 @@ void HttpServices::routeUploads() {
             return replyError(response, 400, QStringLiteral("expected a multipart form"));
         // Counted as it arrives, chunked or not: past the cap the upload is cut off unread.
         const qint64 cap = uploads_.maxBytes() + kFormOverhead;
+        if (request.has_header("Content-Length") &&
+            std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10) >
+                static_cast<unsigned long long>(cap))
+            return replyError(response, 413, QStringLiteral("upload too large"));
         qint64 received = 0;
         httplib::MultipartFormDataItems parts;
         const bool complete = read(

@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/Exception.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Crypto.h"
@@ -49,7 +50,7 @@ bool Sessions::isValid(uint64_t userId, const QString& key) {
     if (!ownKey) return false;
     const qint64 now = clock_();
     const bool expired = now - used > keyIdleSeconds_;
-    if (!expired && now - used < kTouchEvery) return true;
+    if (!expired && now - used < std::min(kTouchEvery, keyIdleSeconds_ / 4)) return true;
     // Bookkeeping only: a state that cannot be written still answers with the key's validity.
     try {
         auto change =

@@ -11,7 +11,8 @@ class ServerDatabase;
 class Sessions {
   public:
     using Clock = std::function<qint64()>;
-    // How often the time of last use is written back: not on every request.
+    // How often the time of last use is written back: not on every request (and at least four
+    // times within the idle period).
     static constexpr qint64 kTouchEvery = 3600;
 
     Sessions(ServerDatabase& database, int keysPerUser, qint64 keyIdleSeconds, Clock clock);

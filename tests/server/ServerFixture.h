@@ -14,12 +14,18 @@
 // (on the event loop) for its reply.
 class WireClient {
   public:
-    explicit WireClient(quint16 port);
+    // from: the local address to connect from (127.0.0.x are all this machine).
+    explicit WireClient(quint16 port, const QHostAddress& from = QHostAddress());
     bool connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     // The reply, or an empty package when none came (connection closed).
     Package call(Package& request);
+    void send(Package& request);
+    Package receive();
+    // True when a whole reply has arrived, without waiting for one.
+    bool hasReply();
     void sendRaw(const QByteArray& bytes);
     bool waitForClose();
+    QTcpSocket& socket() { return socket_; }
 
   private:
     QTcpSocket socket_;
