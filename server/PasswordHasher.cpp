@@ -7,6 +7,8 @@
 PasswordHasher::PasswordHasher(int threads, int queueLimit, QObject* parent)
     : QObject(parent), queueLimit_(queueLimit) {
     pool_.setMaxThreadCount(threads);
+    // The dummy for unknown numbers is made before anyone asks, off this thread.
+    pool_.start([this] { prepareDummy(); });
 }
 
 PasswordHasher::~PasswordHasher() {
@@ -27,10 +29,14 @@ bool PasswordHasher::enqueue(std::function<void()> job) {
     return true;
 }
 
-void PasswordHasher::verifyDummy(const QString& password) {
+void PasswordHasher::prepareDummy() {
     std::call_once(dummyOnce_, [this] {
         dummy_ = Crypto::hashPassword(QStringLiteral("no such account")).value_or(QByteArray());
     });
+}
+
+void PasswordHasher::verifyDummy(const QString& password) {
+    prepareDummy();
     ++argonRuns_;
     [[maybe_unused]] const bool same = Crypto::verifyPassword(password, dummy_);
 }

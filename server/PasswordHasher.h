@@ -42,6 +42,7 @@ class PasswordHasher : public QObject {
 
   private:
     bool enqueue(std::function<void()> job);
+    void prepareDummy();
     void verifyDummy(const QString& password);
 
     QThreadPool pool_;
