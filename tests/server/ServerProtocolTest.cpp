@@ -7,6 +7,9 @@
 #include <atomic>
 #include <thread>
 
+#include <SQLiteCpp/Statement.h>
+
+#include "ServerDatabase.h"
 #include "ServerFixture.h"
 #include "support/ReplyBytes.h"
 #include "support/Wait.h"
@@ -77,6 +80,22 @@ TEST_F(ServerProtocol, RepliesCarryTheRequestsProtocolAndSequence) {
     EXPECT_EQ(reply.readInt32(), Package::kMagic);
 }
 
+TEST_F(ServerProtocol, OperationNumbersNeverShareAHandler) {
+    signUp(QStringLiteral("13800000001"));
+    // (0, 0x10002) once met (1, 2) in a key of subsystem << 16 | protocol.
+    for (const auto& [sub, proto] :
+         std::vector<std::pair<int32_t, uint32_t>>{{0, 0x10002}, {1, 0x10002}, {0x10000, 2}}) {
+        Package request(sub, proto);
+        request.loginWithAccountType(1, "13800000001", "123456");
+        Package reply = call(request);
+        EXPECT_EQ(result(reply), -1) << sub << "/" << proto;
+        EXPECT_EQ(reply.index(), reply.length()) << "no user, no key";
+    }
+    SQLite::Statement keys(server->database().db(), "select count(*) from sessions");
+    keys.executeStep();
+    EXPECT_EQ(keys.getColumn(0).getInt(), 1) << "only the sign-up's key";
+}
+
 TEST_F(ServerProtocol, MalformedFramesCloseOnlyTheirOwnConnection) {
     const Session me = signUp(QStringLiteral("13800000001"));
     struct Case {
@@ -127,6 +146,7 @@ TEST_F(ServerProtocol, InvalidUtf8IsABadRequestNotAClosedConnection) {
 }
 
 TEST_F(ServerProtocol, FiftyClientsTwoHundredRequestsEachAllAnsweredCorrectly) {
+    startServer(false, {}, {QStringLiteral("--limit"), QStringLiteral("connections-per-peer=64")});
     const Session a = signUp(QStringLiteral("13800000001"));
     const Session b = signUp(QStringLiteral("13800000002"));
     ASSERT_EQ(uploadBook(a, {QStringLiteral("13800000002")}), 0);
