@@ -157,7 +157,6 @@ void Tour::addSteps() {
         },
         [this] { return onScreen("MainViewController"); });
     addTimelineSteps();
-    addDetailSteps();
     step(
         QStringLiteral("splash-after-sign-out"),
         [this] {
@@ -190,6 +189,7 @@ void Tour::addSteps() {
         },
         [this] { return onScreen("MainViewController"); });
     addPhoneBookSteps();
+    addDetailSteps();
     auto push = [this](ViewController* screen) {
         if (NavigationController* stack =
                 delegate_.window()->topViewController()->navigationController())

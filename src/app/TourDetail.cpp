@@ -60,6 +60,7 @@ DetailViewCell* rowOf(DetailSecretViewController* detail, int index) {
 }
 
 int indexOfState(DetailSecretViewController* detail, int32_t state) {
+    if (!detail) return -1;
     const auto& comments = detail->dataArray();
     for (std::size_t i = 0; i < comments.size(); ++i)
         if (static_cast<int32_t>(comments[i]->isOwnZanComment) == state) return static_cast<int>(i);
@@ -67,7 +68,7 @@ int indexOfState(DetailSecretViewController* detail, int32_t state) {
 }
 
 void pressLike(DetailSecretViewController* detail, int index) {
-    if (index < 0) return;
+    if (!detail || index < 0) return;
     if (DetailViewCell* cell = rowOf(detail, index))
         cell->findChild<QPushButton*>(QStringLiteral("detailLikeBtn"))->click();
 }
@@ -76,9 +77,14 @@ void pressLike(DetailSecretViewController* detail, int index) {
 
 void Tour::addDetailSteps() {
     auto detail = [this]() -> DetailSecretViewController* {
-        return onScreen("DetailSecretViewController") ? qobject_cast<DetailSecretViewController*>(
-                                                            delegate_.window()->topViewController())
-                                                      : nullptr;
+        if (!onScreen("DetailSecretViewController")) return nullptr;
+        return qobject_cast<DetailSecretViewController*>(delegate_.window()->topViewController());
+    };
+    // Runs on the detail screen when it is there; a step whose screen is gone times out.
+    auto onDetail = [detail](std::function<void(DetailSecretViewController*)> act) {
+        return [detail, act] {
+            if (DetailSecretViewController* screen = detail()) act(screen);
+        };
     };
     auto lifted = [detail] {
         DetailSecretViewController* screen = detail();
@@ -93,56 +99,58 @@ void Tour::addDetailSteps() {
             return screen && screen->canComment() == 1 &&
                    (!screen->dataArray().empty() || screen->signalFeed()->commentNum == 0);
         });
-    step(
-        QStringLiteral("detail-header-pulled"),
-        [detail] {
-            TableView* table = detail()->detailTableView();
-            touch(table, QEvent::MouseButtonPress, 200);
-            for (int y = 210; y <= 360; y += 10)
-                touch(table, QEvent::MouseMove, y);
-        },
-        [detail] { return detail() && detail()->detailTableView()->pullDistance() > 60; });
-    step(
-        QStringLiteral("detail-writing-a-comment"),
-        [detail] {
-            touch(detail()->detailTableView(), QEvent::MouseButtonRelease, 360);
-            DelegateTextField* field = detail()->inputView()->commentTextField();
-            field->setFocus();
-            field->setText(kComment);
-        },
-        [detail, lifted] { return lifted() && detail()->detailTableView()->pullDistance() == 0; });
-    step(
-        QStringLiteral("detail-comment-sent"), [detail] { detail()->sendBtnAction(); },
-        [detail] {
-            DetailSecretViewController* screen = detail();
-            if (!screen || screen->isSendingComment() || screen->dataArray().empty()) return false;
-            const Comment& newest = *screen->dataArray().back();
-            return newest.comment == kComment && static_cast<int32_t>(newest.isOwnZanComment) == -1;
-        });
-    step(
-        QStringLiteral("detail-newest-floor"),
-        [detail] {
-            TableView* table = detail()->detailTableView();
-            table->setContentOffset(table->maxContentOffset());
-        },
-        [detail] {
-            TableView* table = detail()->detailTableView();
-            return table->contentOffset() == table->maxContentOffset() &&
-                   detail()->inputView()->y() == detail()->height() - DetailInputView::kHeight;
-        });
-    step(
-        QStringLiteral("detail-comment-liked"),
-        [detail] { pressLike(detail(), indexOfState(detail(), 0)); },
-        [detail] { return indexOfState(detail(), 1) >= 0; });
-    step(
-        QStringLiteral("detail-own-comment-not-likeable"),
-        [detail] { pressLike(detail(), indexOfState(detail(), -1)); },
-        [this] { return alertShows(QStringLiteral("不能赞自己...")); });
+    step(QStringLiteral("detail-header-pulled"), onDetail([](DetailSecretViewController* screen) {
+             touch(screen->detailTableView(), QEvent::MouseButtonPress, 200);
+             for (int y = 210; y <= 360; y += 10)
+                 touch(screen->detailTableView(), QEvent::MouseMove, y);
+         }),
+         [detail] { return detail() && detail()->detailTableView()->pullDistance() > 60; });
+    step(QStringLiteral("detail-writing-a-comment"),
+         onDetail([](DetailSecretViewController* screen) {
+             touch(screen->detailTableView(), QEvent::MouseButtonRelease, 360);
+             DelegateTextField* field = screen->inputView()->commentTextField();
+             // The keyboard comes with the focus, which only an active window hands out.
+             QApplication::setActiveWindow(screen->window());
+             field->setFocus();
+             field->setText(kComment);
+         }),
+         [detail, lifted] { return lifted() && detail()->detailTableView()->pullDistance() == 0; });
+    step(QStringLiteral("detail-comment-sent"),
+         onDetail([](DetailSecretViewController* screen) { screen->sendBtnAction(); }), [detail] {
+             DetailSecretViewController* screen = detail();
+             if (!screen || screen->isSendingComment() || screen->dataArray().empty()) return false;
+             const Comment& newest = *screen->dataArray().back();
+             return newest.comment == kComment &&
+                    static_cast<int32_t>(newest.isOwnZanComment) == -1;
+         });
+    step(QStringLiteral("detail-newest-floor"), onDetail([](DetailSecretViewController* screen) {
+             TableView* table = screen->detailTableView();
+             table->setContentOffset(table->maxContentOffset());
+         }),
+         [detail] {
+             DetailSecretViewController* screen = detail();
+             if (!screen) return false;
+             TableView* table = screen->detailTableView();
+             return table->contentOffset() == table->maxContentOffset() &&
+                    screen->inputView()->y() == screen->height() - DetailInputView::kHeight;
+         });
+    step(QStringLiteral("detail-comment-liked"), onDetail([](DetailSecretViewController* screen) {
+             pressLike(screen, indexOfState(screen, 0));
+         }),
+         [detail] { return indexOfState(detail(), 1) >= 0; });
+    step(QStringLiteral("detail-own-comment-not-likeable"),
+         onDetail([](DetailSecretViewController* screen) {
+             pressLike(screen, indexOfState(screen, -1));
+         }),
+         [this] { return alertShows(QStringLiteral("不能赞自己...")); });
     step(
         QStringLiteral("detail-top-bar-picture"),
         [this, detail] {
             dismissAlerts();
-            detail()->inputView()->commentTextField()->setFocus();
+            if (DetailSecretViewController* screen = detail()) {
+                QApplication::setActiveWindow(screen->window());
+                screen->inputView()->commentTextField()->setFocus();
+            }
         },
         [detail, lifted] {
             if (!lifted()) return false;
@@ -151,17 +159,15 @@ void Tour::addDetailSteps() {
             table->setContentOffset(table->maxContentOffset());
             return !detail()->imgView()->image().isNull();
         });
-    step(
-        QStringLiteral("detail-closed"),
-        [detail] {
-            detail()->inputView()->commentTextField()->clearFocus();
-            detail()->back();
-        },
-        [this] { return onScreen("MainViewController"); });
+    step(QStringLiteral("detail-closed"), onDetail([](DetailSecretViewController* screen) {
+             screen->inputView()->commentTextField()->clearFocus();
+             screen->back();
+         }),
+         [this] { return onScreen("MainViewController"); });
     step(
         QStringLiteral("detail-outside-circle"), [] { openSecret(false); },
         [detail] { return detail() && detail()->canComment() == 2; });
-    step(
-        QStringLiteral("detail-outside-circle-closed"), [detail] { detail()->back(); },
-        [this] { return onScreen("MainViewController"); });
+    step(QStringLiteral("detail-outside-circle-closed"),
+         onDetail([](DetailSecretViewController* screen) { screen->back(); }),
+         [this] { return onScreen("MainViewController"); });
 }
