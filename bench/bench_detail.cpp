@@ -80,16 +80,22 @@ DetailSecretViewController* openDetail() {
     return detail;
 }
 
-void closeDetail() {
-    stack()->popViewControllerAnimated(false);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+// What the event loop does between two frames: layouts, the painting of what changed, deletions.
+void frame() {
+    QCoreApplication::sendPostedEvents();
 }
 
-// From the tap to a screen with its rows laid out: 1,000 comments read from the database,
-// each text measured, the table's geometry built, the first screenful of rows drawn into.
+void closeDetail() {
+    stack()->popViewControllerAnimated(false);
+    frame();
+}
+
+// From the tap to the screen's first frame: 1,000 comments read from the database, each text
+// measured, the table's geometry built, the first screenful of rows filled and painted.
 void BM_OpenSecretWithThousandComments(benchmark::State& state) {
     for (auto _ : state) {
         DetailSecretViewController* detail = openDetail();
+        frame();
         benchmark::DoNotOptimize(detail->detailTableView()->contentHeight());
         state.PauseTiming();
         state.counters["rows"] = static_cast<double>(detail->dataArray().size());
@@ -102,20 +108,28 @@ BENCHMARK(BM_OpenSecretWithThousandComments)->Unit(benchmark::kMillisecond);
 // Redrawing from the database once the sizes are known (what every detail reply does).
 void BM_RedrawThousandCommentsFromTheDatabase(benchmark::State& state) {
     DetailSecretViewController* detail = openDetail();
-    for (auto _ : state)
+    frame();
+    for (auto _ : state) {
         detail->feedDetailDataFromDB();
+        frame();
+    }
     closeDetail();
 }
 BENCHMARK(BM_RedrawThousandCommentsFromTheDatabase)->Unit(benchmark::kMillisecond);
 
-// Scrolling the whole thread top to bottom in 100-point steps: rows filled, cells reused.
+// Scrolling the whole thread top to bottom in 100-point steps, a frame each: rows filled,
+// cells reused, the screen painted.
 void BM_ScrollThousandComments(benchmark::State& state) {
     DetailSecretViewController* detail = openDetail();
+    frame();
     TableView* table = detail->detailTableView();
     for (auto _ : state) {
-        for (double y = 0; y < table->maxContentOffset(); y += 100)
+        for (double y = 0; y < table->maxContentOffset(); y += 100) {
             table->setContentOffset(y);
+            frame();
+        }
         table->setContentOffset(0);
+        frame();
     }
     state.counters["cells"] = table->cellsCreated();
     state.counters["steps"] = table->maxContentOffset() / 100;
