@@ -1,9 +1,11 @@
 // The tour through a secret's detail: a friend's secret with its comments, the header pulled,
-// a comment written and shown as the newest floor, a comment liked, one's own comment refusing
-// a like, the top bar's picture, and a secret from outside the circle with its locked input.
+// a comment written and shown as the newest floor, a comment liked and un-liked, one's own
+// comment refusing a like, the top bar's picture, and a secret from outside the circle with
+// its locked input.
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <memory>
 
 #include "app/AppDelegate.h"
 #include "app/Tour.h"
@@ -138,6 +140,17 @@ void Tour::addDetailSteps() {
              pressLike(screen, indexOfState(screen, 0));
          }),
          [detail] { return indexOfState(detail(), 1) >= 0; });
+    // Liked once more, the like is taken back (2/2 with operation 7).
+    auto liked = std::make_shared<int>(-1);
+    step(QStringLiteral("detail-comment-like-taken-back"),
+         onDetail([liked](DetailSecretViewController* screen) {
+             *liked = indexOfState(screen, 1);
+             pressLike(screen, *liked);
+         }),
+         [detail, liked] {
+             return detail() && *liked >= 0 &&
+                    detail()->dataArray()[static_cast<std::size_t>(*liked)]->isOwnZanComment == 0;
+         });
     step(QStringLiteral("detail-own-comment-not-likeable"),
          onDetail([](DetailSecretViewController* screen) {
              pressLike(screen, indexOfState(screen, -1));

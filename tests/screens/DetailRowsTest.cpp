@@ -23,8 +23,20 @@ namespace {
 
 class DetailRowsTest : public DetailScreenTest {
   protected:
+    // The colour the label's text is drawn in: its most saturated or darkest pixel on the row.
     static QColor textColour(const QLabel* label) {
-        return label->palette().color(QPalette::WindowText);
+        const QImage drawn = label->parentWidget()->grab(label->geometry()).toImage();
+        QColor ink = Qt::white;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if (pixel.lightness() < ink.lightness()) ink = pixel;
+            }
+        return ink;
+    }
+    static bool isPink(const QColor& ink) { return ink.red() > ink.green() + 80; }
+    static bool isGrey(const QColor& ink) {
+        return std::abs(ink.red() - ink.green()) < 8 && ink.red() > 60 && ink.red() < 160;
     }
     static double measured(const QString& text) {
         QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
@@ -68,7 +80,8 @@ TEST_F(DetailRowsTest, RowsAreTheMeasuredTextPlusFiftyAndShowFloorAgeAvatarAndAu
         auto* tag = cell->findChild<QLabel*>(QStringLiteral("masterFloorTagLabel"));
         auto* avatar = cell->findChild<QLabel*>(QStringLiteral("avatorImageView"));
         auto* separator = cell->findChild<QWidget*>(QStringLiteral("commentSepImg"));
-        EXPECT_EQ(textColour(text), colorWithHex(comment.floorNum == 1 ? 0xD0246C : 0x666666));
+        const QColor ink = textColour(text);
+        EXPECT_TRUE(comment.floorNum == 1 ? isPink(ink) : isGrey(ink)) << ink.name().toStdString();
         EXPECT_EQ(floor->text(), QStringLiteral("%1楼  ·  ").arg(comment.floorNum));
         EXPECT_EQ(time->text(), Common::timeIntervalStringFromTime(comment.createTime));
         EXPECT_EQ(tag->isVisibleTo(cell), comment.avatarId == 0);
@@ -87,8 +100,10 @@ TEST_F(DetailRowsTest, RowsAreTheMeasuredTextPlusFiftyAndShowFloorAgeAvatarAndAu
     table->setContentOffset(table->maxContentOffset());
     for (int i = 0; i < 3; ++i) {
         DetailViewCell* cell = row(i);
-        EXPECT_EQ(textColour(cell->findChild<QLabel*>(QStringLiteral("detailContentLabel"))),
-                  colorWithHex(cell->comment()->floorNum == 1 ? 0xD0246C : 0x666666));
+        const QColor ink =
+            textColour(cell->findChild<QLabel*>(QStringLiteral("detailContentLabel")));
+        EXPECT_TRUE(cell->comment()->floorNum == 1 ? isPink(ink) : isGrey(ink))
+            << ink.name().toStdString();
         EXPECT_EQ(
             cell->findChild<QLabel*>(QStringLiteral("masterFloorTagLabel"))->isVisibleTo(cell),
             cell->comment()->avatarId == 0);

@@ -1,6 +1,5 @@
 #include "screens/feed/DetailViewCell.h"
 
-#include <QDebug>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLabel>
@@ -23,10 +22,13 @@ constexpr uint32_t kGrey = 0x666666;
 constexpr uint32_t kLightGrey = 0xCCCCCC;
 constexpr int kAvatarSide = 32;
 
+// A style sheet, not the palette: an ancestor's palette can win over a label's own in a window.
 void setTextColour(QLabel* label, uint32_t rgb) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colorWithHex(rgb));
-    label->setPalette(palette);
+    const QVariant current = label->property("textColour");
+    if (current.isValid() && current.toUInt() == rgb) return;  // rows are reused often
+    label->setProperty("textColour", rgb);
+    label->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(colorWithHex(rgb).name()));
 }
 
 QLabel* smallLabel(QWidget* parent, const QString& name) {
