@@ -158,6 +158,7 @@ void Tour::addSteps() {
         },
         [this] { return onScreen("MainViewController"); });
     addPhoneBookSteps();
+    addDetailSteps();
     auto push = [this](ViewController* screen) {
         if (NavigationController* stack =
                 delegate_.window()->topViewController()->navigationController())

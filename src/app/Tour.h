@@ -42,6 +42,8 @@ class Tour : public QObject {
     void addPhoneBookSteps();
     // The messages grid, the settings menu, sign-out and another user (TourMessages.cpp).
     void addMessagesSteps();
+    // The secret detail's steps (TourDetail.cpp).
+    void addDetailSteps();
     void step(const QString& name, std::function<void()> action, std::function<bool()> reached,
               std::function<bool()> ready = {});
     void runNext();

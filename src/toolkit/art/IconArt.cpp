@@ -208,9 +208,10 @@ const std::map<QString, Art>& catalogue() {
             }};
         a[QStringLiteral("btn_comment_like")] = {
             QSize(24, 24), [](QPainter& p, const QSizeF& s, bool) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(kPink);
-                p.drawPath(heart(QPointF(s.width() / 2, s.height() / 2), s.width() * 0.3));
+                // Not liked yet: an outline, so the filled "btn_support_yes" reads as liked.
+                p.setPen(stroke(QColor(0xB4, 0xB4, 0xB4), 1.6));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(heart(QPointF(s.width() / 2, s.height() / 2), s.width() * 0.33));
             }};
         a[QStringLiteral("btn_comment_lock")] = {
             QSize(16, 18), [](QPainter& p, const QSizeF& s, bool) {

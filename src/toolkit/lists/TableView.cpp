@@ -1,11 +1,8 @@
 #include "toolkit/lists/TableView.h"
 
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
-
-#include <QVariantAnimation>
 
 #include "toolkit/lists/KineticScroller.h"
 #include "toolkit/lists/RefreshControl.h"
@@ -13,11 +10,6 @@
 #include "toolkit/lists/TableViewCell.h"
 #include "toolkit/lists/TableViewDataSource.h"
 #include "toolkit/lists/TableViewDelegate.h"
-
-namespace {
-constexpr double kPullResistance = 0.5;
-constexpr int kPullSettleMillis = 250;
-}  // namespace
 
 TableView::TableView(QWidget* parent)
     : QAbstractScrollArea(parent), scroller_(new KineticScroller(this)) {
@@ -28,16 +20,6 @@ TableView::TableView(QWidget* parent)
 }
 
 TableView::~TableView() = default;
-
-void TableView::setKineticScrolling(bool enabled) {
-    scroller_->setEnabled(enabled);
-}
-bool TableView::isDragging() const {
-    return scroller_->isDragging();
-}
-bool TableView::isDecelerating() const {
-    return scroller_->isDecelerating();
-}
 
 void TableView::connectScroller() {
     scroller_->offset = [this] { return contentOffset(); };
@@ -72,7 +54,7 @@ void TableView::reloadData() {
     visibleHeaders_.clear();
     sections_.clear();
     rows_.clear();
-    double top = 0;
+    double top = inset_.top() + tableHeaderHeight_;
     const int sectionCount =
         dataSource_ ? std::max(0, dataSource_->numberOfSectionsInTableView(*this)) : 0;
     sections_.reserve(static_cast<std::size_t>(sectionCount));
@@ -91,14 +73,14 @@ void TableView::reloadData() {
             top += height;
         }
     }
-    contentHeight_ = top;
+    contentHeight_ = top - inset_.top();
     updateScrollRange();
     layoutVisibleRows();
 }
 
 void TableView::updateScrollRange() {
-    const int range =
-        std::max(0, static_cast<int>(std::ceil(contentHeight_)) - viewport()->height());
+    const double end = inset_.top() + contentHeight_ + inset_.bottom();
+    const int range = std::max(0, static_cast<int>(std::ceil(end)) - viewport()->height());
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, range);
 }
@@ -148,22 +130,46 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(const QPoint& viewpor
     return row.indexPath;
 }
 
-double TableView::contentOffset() const {
-    return verticalScrollBar()->value();
+void TableView::setTableHeaderView(QWidget* view) {
+    if (tableHeaderView_ && tableHeaderView_ != view) tableHeaderView_->deleteLater();
+    tableHeaderView_ = view;
+    tableHeaderHeight_ = view ? view->height() : 0;
+    if (view) {
+        view->setParent(viewport());
+        view->lower();
+        view->show();
+    }
+    reloadData();
 }
 
-void TableView::setContentOffset(double y) {
-    verticalScrollBar()->setValue(static_cast<int>(std::lround(y)));
+void TableView::setTableHeaderStretchesOnPull(bool stretches) {
+    headerStretches_ = stretches;
+    layoutVisibleRows();
 }
 
-void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath) {
-    if (const auto index = rowIndex(indexPath)) setContentOffset(rows_[*index].top);
+void TableView::setContentInset(const QMarginsF& inset) {
+    inset_ = inset;
+    reloadData();
+}
+
+void TableView::layoutTableHeaderView(double top) {
+    if (!tableHeaderView_) return;
+    const int width = viewport()->width();
+    const double y = inset_.top() - top;
+    if (headerStretches_ && pull_ > 0) {
+        tableHeaderView_->setGeometry(0, static_cast<int>(std::lround(inset_.top())), width,
+                                      static_cast<int>(std::lround(tableHeaderHeight_ + pull_)));
+    } else {
+        tableHeaderView_->setGeometry(0, static_cast<int>(std::lround(y)), width,
+                                      static_cast<int>(std::lround(tableHeaderHeight_)));
+    }
 }
 
 void TableView::layoutVisibleRows() {
     const double top = viewTop();
     const double bottom = top + viewport()->height();
     const int width = viewport()->width();
+    layoutTableHeaderView(top);
 
     // First row that ends below the top edge, then every row that starts above the bottom.
     auto first = std::partition_point(rows_.begin(), rows_.end(), [top](const RowGeometry& row) {
@@ -247,72 +253,4 @@ void TableView::scrollContentsBy(int, int) {
 bool TableView::viewportEvent(QEvent* event) {
     scroller_->handle(event);
     return QAbstractScrollArea::viewportEvent(event);
-}
-
-void TableView::beginDrag() {
-    if (pullAnimation_) pullAnimation_->stop();
-    dragStartOffset_ = contentOffset();
-    dragStartPull_ = pull_;
-    if (delegate_) delegate_->scrollViewWillBeginDragging(*this);
-}
-
-void TableView::dragBy(double travel) {
-    // Where the finger puts the top of the rows; above 0 only with a refresh control, and
-    // then at half the finger's speed.
-    const double wanted = dragStartOffset_ - dragStartPull_ / kPullResistance + travel;
-    if (wanted >= 0 || !refreshControl_) {
-        setPull(0);
-        setContentOffset(wanted);
-    } else {
-        setContentOffset(0);
-        setPull(-wanted * kPullResistance);
-    }
-}
-
-bool TableView::endDrag() {
-    if (pull_ <= 0) return false;
-    // Let go while pulled: refresh, or fall back.
-    if (delegate_) delegate_->scrollViewDidEndDragging(*this, false);
-    if (!refreshControl_->isRefreshing() && pull_ >= RefreshControl::kTriggerDistance)
-        refreshControl_->beginRefreshing();
-    animatePullTo(refreshControl_->isRefreshing() ? RefreshControl::kTriggerDistance : 0);
-    return true;
-}
-
-void TableView::setRefreshControl(RefreshControl* control) {
-    delete refreshControl_;
-    refreshControl_ = control;
-    if (!control) return;
-    control->setParent(viewport());
-    control->lower();
-    control->show();
-    connect(control, &RefreshControl::refreshingEnded, this, [this] {
-        if (!scroller_->isDragging()) animatePullTo(0);
-    });
-    if (!pullAnimation_) {
-        pullAnimation_ = new QVariantAnimation(this);
-        pullAnimation_->setDuration(kPullSettleMillis);
-        pullAnimation_->setEasingCurve(QEasingCurve::OutCubic);
-        connect(pullAnimation_, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& value) { setPull(value.toDouble()); });
-    }
-    setPull(pull_);
-}
-
-void TableView::setPull(double pull) {
-    pull_ = std::max(0.0, pull);
-    if (refreshControl_) {
-        refreshControl_->setGeometry(0, 0, viewport()->width(),
-                                     static_cast<int>(std::lround(pull_)));
-        refreshControl_->setPulled(pull_);
-    }
-    layoutVisibleRows();
-}
-
-void TableView::animatePullTo(double pull) {
-    if (!pullAnimation_) return setPull(pull);
-    pullAnimation_->stop();
-    pullAnimation_->setStartValue(pull_);
-    pullAnimation_->setEndValue(pull);
-    pullAnimation_->start();
 }
