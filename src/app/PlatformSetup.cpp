@@ -5,6 +5,7 @@
 
 #include "app/AppDelegate.h"
 #include "platform/PushNotifications.h"
+#include "screens/compose/ImagePickerFlow.h"
 #include "platform/UrlOpener.h"
 #include "platform/VCardAddressBook.h"
 #include "platform/WXApi.h"
@@ -52,6 +53,10 @@ void installAddressBook(const QString& contactsFile) {
     auto book = std::make_unique<VCardAddressBook>(contactsFile, askForAccess);
     if (contactsFile.isEmpty()) book->setPathChooser(pickContactsFile);
     LogicManager::sharedInstance().setAddressBook(std::move(book));
+}
+
+void installPhotoCapture() {
+    ImagePickerFlow::install();
 }
 
 void connectDelegate(AppDelegate& delegate) {

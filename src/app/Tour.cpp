@@ -157,6 +157,7 @@ void Tour::addSteps() {
         },
         [this] { return onScreen("MainViewController"); });
     addTimelineSteps();
+    addComposeSteps();
     step(
         QStringLiteral("splash-after-sign-out"),
         [this] {

@@ -38,6 +38,8 @@ class Tour : public QObject {
     // The timeline's steps (TourTimeline.cpp).
     void addTimelineSteps();
     void addPhoneBookSteps();
+    // Writing secrets (TourCompose.cpp).
+    void addComposeSteps();
     void step(const QString& name, std::function<void()> action, std::function<bool()> reached,
               std::function<bool()> ready = {});
     void runNext();

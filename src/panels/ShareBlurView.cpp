@@ -14,6 +14,7 @@
 #include "panels/MainAgainstView.h"
 #include "panels/ReportReasonView.h"
 #include "panels/Tips.h"
+#include "panels/WhoSeeSecretAlertView.h"
 #include "platform/Analytics.h"
 #include "toolkit/animation/BounceAnimation.h"
 #include "toolkit/animation/SpringAnimation.h"
@@ -67,6 +68,8 @@ const std::map<int32_t, ShareBlurView::PanelFactory>& builtInFactories() {
         {ShareBlurView::kMainAgainst, [](ShareBlurView* o) { return new MainAgainstView(o); }},
         {ShareBlurView::kReportReason, [](ShareBlurView* o) { return new ReportReasonView(o); }},
         {ShareBlurView::kTips, [](ShareBlurView* o) { return new Tips(o); }},
+        {ShareBlurView::kWhoSeeSecret,
+         [](ShareBlurView* o) { return new WhoSeeSecretAlertView(o); }},
     };
     return table;
 }

@@ -97,8 +97,8 @@ void TableView::reloadData() {
 }
 
 void TableView::updateScrollRange() {
-    const int range =
-        std::max(0, static_cast<int>(std::ceil(contentHeight_)) - viewport()->height());
+    const int range = std::max(
+        0, static_cast<int>(std::ceil(contentHeight_ + insetBottom_)) - viewport()->height());
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, range);
 }
@@ -150,6 +150,11 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(const QPoint& viewpor
 
 double TableView::contentOffset() const {
     return verticalScrollBar()->value();
+}
+
+void TableView::setContentInsetBottom(double inset) {
+    insetBottom_ = std::max(0.0, inset);
+    updateScrollRange();
 }
 
 void TableView::setContentOffset(double y) {

@@ -48,6 +48,8 @@ class TableView : public QAbstractScrollArea {
     double contentOffset() const;
     void setContentOffset(double y);
     double contentHeight() const { return contentHeight_; }
+    // Room below the last row that the content may scroll into (the phone's bottom inset).
+    void setContentInsetBottom(double inset);
     void scrollToRowAtIndexPath(const IndexPath& indexPath);
 
     // Drag-to-scroll with a flick, as on a touch screen (on the one clock); reports the drag
@@ -104,6 +106,7 @@ class TableView : public QAbstractScrollArea {
     std::vector<SectionGeometry> sections_;
     std::vector<RowGeometry> rows_;
     double contentHeight_ = 0;
+    double insetBottom_ = 0;
     std::map<IndexPath, TableViewCell*> visible_;
     std::map<int, QWidget*> visibleHeaders_;
     CellPool pool_;
