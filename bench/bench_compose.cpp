@@ -22,11 +22,11 @@ QImage photo(int width, int height) {
 // "完成" on a 4000 × 3000 photo zoomed 1.5× and moved: a 4000 × 4000 square.
 void BM_RenderSquareOf4000x3000(benchmark::State& state) {
     const QImage source = photo(4000, 3000);
-    const QTransform transform = QTransform::fromScale(1.5, 1.5) * QTransform::fromTranslate(-40, 10);
+    const QTransform transform =
+        QTransform::fromScale(1.5, 1.5) * QTransform::fromTranslate(-40, 10);
     for (auto _ : state) {
-        QImage square = ImageEditorRendering::newTransformedImage(transform, source, 0,
-                                                                  QSizeF(320, 320),
-                                                                  QSizeF(426.67, 320));
+        QImage square = ImageEditorRendering::newTransformedImage(
+            transform, source, 0, QSizeF(320, 320), QSizeF(426.67, 320));
         benchmark::DoNotOptimize(square.constBits());
     }
 }
@@ -35,14 +35,16 @@ BENCHMARK(BM_RenderSquareOf4000x3000)->Unit(benchmark::kMillisecond)->UseRealTim
 // The display copy of the same photo (1024 wide).
 void BM_DisplayCopyOf4000x3000(benchmark::State& state) {
     const QImage source = photo(4000, 3000);
-    for (auto _ : state) benchmark::DoNotOptimize(ImageEditorRendering::displayCopy(source).constBits());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageEditorRendering::displayCopy(source).constBits());
 }
 BENCHMARK(BM_DisplayCopyOf4000x3000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the upload sends: the 4000 × 4000 square as JPEG at quality 0.5.
 void BM_UploadBytesOf4000Square(benchmark::State& state) {
     const QImage square = photo(4000, 4000);
-    for (auto _ : state) benchmark::DoNotOptimize(SecretPublisher::photoBytes(square).size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SecretPublisher::photoBytes(square).size());
 }
 BENCHMARK(BM_UploadBytesOf4000Square)->Unit(benchmark::kMillisecond)->UseRealTime();
 

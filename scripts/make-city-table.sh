@@ -35,7 +35,7 @@ import re, sys
 # Names the catalogue gets wrong (or that were renamed since), as a phone names them today.
 corrections = {"沉阳市": "沈阳市", "襄樊": "襄阳市"}
 # A locality already named with its own kind of place keeps its name; any other gets 市.
-own_kind = ("市", "区", "县", "州", "盟", "旗", "镇", "街道", "香港", "澳门")
+own_kind = ("市", "区", "县", "自治州", "盟", "旗", "镇", "街道", "香港", "澳门")
 rows = []
 for line in open(sys.argv[1], encoding="utf-8"):
     name, lat, lon, population = line.rstrip("\n").split("\t")

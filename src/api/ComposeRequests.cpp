@@ -13,7 +13,8 @@ QString ComposeRequests::uploadUrl() {
 }
 
 QString ComposeRequests::downloadUrl(const QString& filename) {
-    return ServerConfig::current().httpBaseUrl() + QStringLiteral("/download-image.cgi?") + filename;
+    return ServerConfig::current().httpBaseUrl() + QStringLiteral("/download-image.cgi?") +
+           filename;
 }
 
 void ComposeRequests::uploadImage(const QByteArray& jpeg, UploadDone done, const QObject* owner) {
@@ -37,7 +38,9 @@ void ComposeRequests::uploadImage(const QByteArray& jpeg, UploadDone done, const
             }
             finish(upload);
         },
-        [finish](QNetworkReply*, const QString& error) { finish(Upload{false, {}, error}); });
+        [finish](QNetworkReply*, const QString& error) {
+            finish(Upload{false, {}, error});
+        });
 }
 
 void ComposeRequests::publishSecret(const QString& addressJson, const QString& contentJson,

@@ -22,7 +22,8 @@ class ComposeRequests {
 
     // Posts the photo's bytes as the form "upload_image" (file part "file") to "form.cgi" at
     // the server's HTTP address. `done` runs once, on the main thread, unless `owner` is gone.
-    static void uploadImage(const QByteArray& jpeg, UploadDone done, const QObject* owner = nullptr);
+    static void uploadImage(const QByteArray& jpeg, UploadDone done,
+                            const QObject* owner = nullptr);
     // "<HTTP address>/download-image.cgi?<filename>" (the name as received, not escaped).
     static QString downloadUrl(const QString& filename);
     static QString uploadUrl();

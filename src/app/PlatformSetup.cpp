@@ -5,10 +5,10 @@
 
 #include "app/AppDelegate.h"
 #include "platform/PushNotifications.h"
-#include "screens/compose/ImagePickerFlow.h"
 #include "platform/UrlOpener.h"
 #include "platform/VCardAddressBook.h"
 #include "platform/WXApi.h"
+#include "screens/compose/ImagePickerFlow.h"
 #include "services/LogicManager.h"
 #include "toolkit/navigation/PhoneWindow.h"
 #include "toolkit/overlays/AlertView.h"

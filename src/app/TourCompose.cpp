@@ -3,12 +3,12 @@
 // in the timeline after a refresh.
 #include <QApplication>
 #include <QDir>
-#include <QTimer>
-#include <QWheelEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadialGradient>
 #include <QTcpSocket>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include "app/AppDelegate.h"
 #include "app/Tour.h"
@@ -79,6 +79,15 @@ void write(PublishSecretViewController* compose, const QString& text) {
     view->setSelectedRange(static_cast<int>(text.size()), 0);
 }
 
+// Bar buttons live in the navigation bar, not in their screen.
+void press(QWidget* window, const QString& name) {
+    for (QPushButton* button : window->findChildren<QPushButton*>(name))
+        if (button->isVisible()) {
+            button->click();
+            return;
+        }
+}
+
 bool timelineShows(const QString& text) {
     for (const auto& feed : MainViewController::sharedInstance().feedDataArray())
         if (feed->contentStr == text) return true;
@@ -91,9 +100,7 @@ void Tour::addComposeSteps() {
     QWidget* window = delegate_.window();
     const QString photo = writeSamplePhoto(directory_);
     ImagePickerController::setFileChooser([photo](QWidget*) { return photo; });
-    auto openCompose = [this] {
-        MainViewController::sharedInstance().rightBarBtnAction();
-    };
+    auto openCompose = [this] { MainViewController::sharedInstance().rightBarBtnAction(); };
     auto onTimeline = [this] { return onScreen("MainViewController"); };
     step(
         QStringLiteral("compose"), openCompose,
@@ -122,12 +129,10 @@ void Tour::addComposeSteps() {
                 overlay->removeFromSuperview();
             write(composeOn(window), kBackgroundText);
         },
-        [window] {
-            return composeOn(window) && window->findChildren<ShareBlurView*>().isEmpty();
-        });
+        [window] { return composeOn(window) && window->findChildren<ShareBlurView*>().isEmpty(); });
     step(
         QStringLiteral("compose-background-published"),
-        [this] { click(QStringLiteral("sendBtn")); },
+        [window] { press(window, QStringLiteral("sendBtn")); },
         [window] { return windowHudShows(window, QStringLiteral("发表成功,审核中...")); });
     step(
         QStringLiteral("compose-again"), openCompose,
@@ -141,23 +146,23 @@ void Tour::addComposeSteps() {
     step(
         QStringLiteral("photo-editor-zoomed"),
         [this] {
-            auto* editor = qobject_cast<ImageEditorViewController*>(
-                delegate_.window()->topViewController());
+            auto* editor =
+                qobject_cast<ImageEditorViewController*>(delegate_.window()->topViewController());
             if (!editor) return;
             // Two notches of the wheel right of the centre: the sun comes closer.
             QWidget* overlay = editor->frameView();
             const QPoint at(200, 240);
-            QWheelEvent wheel(at, overlay->mapToGlobal(at), QPoint(), QPoint(0, 240),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, overlay->mapToGlobal(at), QPoint(), QPoint(0, 240), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(overlay, &wheel);
         },
         [this] {
-            auto* editor = qobject_cast<ImageEditorViewController*>(
-                delegate_.window()->topViewController());
+            auto* editor =
+                qobject_cast<ImageEditorViewController*>(delegate_.window()->topViewController());
             return editor && editor->scale() > 1.3 && editor->acceptsTouches();
         });
     step(
-        QStringLiteral("compose-photo"), [this] { click(QStringLiteral("doneBtn")); },
+        QStringLiteral("compose-photo"), [window] { press(window, QStringLiteral("doneBtn")); },
         [this, window] {
             return onScreen("PublishSecretViewController") && composeOn(window)->ownImage();
         });
@@ -165,7 +170,8 @@ void Tour::addComposeSteps() {
         QStringLiteral("compose-photo-text"), [window] { write(composeOn(window), kPhotoText); },
         [window] { return composeOn(window) != nullptr; });
     step(
-        QStringLiteral("compose-photo-published"), [this] { click(QStringLiteral("sendBtn")); },
+        QStringLiteral("compose-photo-published"),
+        [window] { press(window, QStringLiteral("sendBtn")); },
         [window] { return windowHudShows(window, QStringLiteral("发送秘密成功")); });
     // A publish without a connection: the request cannot go, and after 10 s it says so.
     step(
@@ -175,15 +181,15 @@ void Tour::addComposeSteps() {
             QTimer::singleShot(800, this, [window] {
                 write(composeOn(window), QStringLiteral("这一条发不出去"));
                 if (QTcpSocket* socket = NetWorkEngine::shareInstance().socket()) socket->abort();
-                if (auto* send = window->findChild<QPushButton*>(QStringLiteral("sendBtn")))
-                    send->click();
+                press(window, QStringLiteral("sendBtn"));
             });
         },
         [window] { return windowHudShows(window, QStringLiteral("发布秘密失败")); }, onTimeline);
     step(
         QStringLiteral("timeline-new-secrets"),
         [this] {
-            if (NavigationController* stack = delegate_.window()->topViewController()->navigationController())
+            if (NavigationController* stack =
+                    delegate_.window()->topViewController()->navigationController())
                 stack->popViewControllerAnimated(false);
             pullTimeline();
         },

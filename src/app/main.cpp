@@ -52,9 +52,8 @@ struct Options {
         QStringLiteral("Print the time of the first painted frame and the memory, and quit.")};
 
     void addTo(QCommandLineParser& parser) const {
-        for (const QCommandLineOption* option :
-             {&screenshot, &home, &contacts, &apnsToken, &push, &openUrl, &tour, &location,
-              &startupProbe})
+        for (const QCommandLineOption* option : {&screenshot, &home, &contacts, &apnsToken, &push,
+                                                 &openUrl, &tour, &location, &startupProbe})
             parser.addOption(*option);
     }
 };

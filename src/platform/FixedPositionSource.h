@@ -11,7 +11,8 @@ class FixedPositionSource : public QGeoPositionInfoSource {
   public:
     FixedPositionSource(const QGeoCoordinate& position, QObject* parent = nullptr);
 
-    QGeoPositionInfo lastKnownPosition(bool fromSatellitePositioningMethodsOnly = false) const override;
+    QGeoPositionInfo lastKnownPosition(
+        bool fromSatellitePositioningMethodsOnly = false) const override;
     PositioningMethods supportedPositioningMethods() const override;
     int minimumUpdateInterval() const override { return 0; }
     Error error() const override { return NoError; }

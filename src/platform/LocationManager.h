@@ -13,7 +13,8 @@ class QGeoPositionInfoSource;
 class LocationManagerDelegate {
   public:
     virtual ~LocationManagerDelegate() = default;
-    virtual void locationManagerDidUpdateLocations(const std::vector<QGeoCoordinate>& locations) = 0;
+    virtual void locationManagerDidUpdateLocations(
+        const std::vector<QGeoCoordinate>& locations) = 0;
     virtual void locationManagerDidFailWithError(const QString& error) = 0;
 };
 

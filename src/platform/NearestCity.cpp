@@ -23,9 +23,9 @@ constexpr double kRadians = M_PI / 180;
 double distance(double lat1, double lon1, double lat2, double lon2) {
     const double dLat = (lat2 - lat1) * kRadians / 2;
     const double dLon = (lon2 - lon1) * kRadians / 2;
-    const double a = std::sin(dLat) * std::sin(dLat) +
-                     std::cos(lat1 * kRadians) * std::cos(lat2 * kRadians) * std::sin(dLon) *
-                         std::sin(dLon);
+    const double a = std::sin(dLat) * std::sin(dLat) + std::cos(lat1 * kRadians) *
+                                                           std::cos(lat2 * kRadians) *
+                                                           std::sin(dLon) * std::sin(dLon);
     return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(a)));
 }
 

@@ -65,3 +65,12 @@ bool ComposeScreenTest::rightItemIsSendButton() const {
     return compose() && compose()->navigationItem().rightBarButtonItem &&
            compose()->navigationItem().rightBarButtonItem->objectName() == "sendBtn";
 }
+
+void ComposeScreenTest::press(const QString& name) {
+    for (QPushButton* button : window->findChildren<QPushButton*>(name)) {
+        if (!button->isVisible()) continue;
+        button->click();
+        return;
+    }
+    ADD_FAILURE() << "no visible button " << name.toStdString();
+}

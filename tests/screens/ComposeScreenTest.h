@@ -28,6 +28,8 @@ class ComposeScreenTest : public ScreenTest {
     // Answers the publish request with a result code (and the id on success).
     void answerPublish(const Package& request, int32_t code, uint64_t feedId = 0);
     bool rightItemIsSendButton() const;
+    // Presses a button anywhere in the window (bar items live in the navigation bar).
+    void press(const QString& name);
 
     ViewController* root = nullptr;
 };

@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -39,7 +41,7 @@ TEST_F(ComposeTest, TheScreenAsBuilt) {
     EXPECT_EQ(child<QPushButton>("whoSeeBtn")->text(), "谁会看这个秘密?");
     EXPECT_EQ(events().count("move_change_bg"), 1);
     for (const char* name : {"photoBtn", "changeBtn", "whoSeeBtn", "sendBtn"})
-        EXPECT_FALSE(compose()->findChild<QPushButton*>(name)->accessibleName().isEmpty()) << name;
+        EXPECT_FALSE(window->findChild<QPushButton*>(name)->accessibleName().isEmpty()) << name;
 }
 
 TEST_F(ComposeTest, TheBackgroundCycleSkipsZeroOnceLeft) {
@@ -77,7 +79,7 @@ TEST_F(ComposeTest, ASwipeEitherWayShowsTheNextBackgroundOnce) {
 TEST_F(ComposeTest, TheSwipeTipShowsOnceByItselfOnAFreshInstallation) {
     auto* tip = child<QLabel>("swipImg");
     ASSERT_NE(tip, nullptr);
-    advance(1.5);
+    advance(1.0);  // 1.5 s since the screen was built
     EXPECT_NEAR(alphaOf(tip), 1.0, 0.05);
     EXPECT_EQ(LogicManager::sharedInstance().getPersistenceIntegerWithKey("publishChangeBG"), 0);
     advance(2.1);
@@ -114,14 +116,16 @@ TEST_F(ComposeTest, EditsMayStartOnlyBefore140) {
     auto pasteAt = [](int position, QString pasted) {
         return [position, pasted](TextView* view) {
             view->setSelectedRange(position, 0);
-            view->insertPlainText(pasted);  // the clipboard's way in
+            QGuiApplication::clipboard()->setText(pasted);
+            view->paste();
         };
     };
     for (const Case& c : {
              Case{"typing at 139", almost, typeAtEnd, 140},
              Case{"typing at 140", full, typeAtEnd, 140},
              Case{"deleting the last of 140", full, backspaceAtEnd, 139},
-             Case{"a paste starting at 139 is taken whole", almost, pasteAt(139, "一二三四五"), 144},
+             Case{"a paste starting at 139 is taken whole", almost, pasteAt(139, "一二三四五"),
+                  144},
              Case{"a paste at 140", full, pasteAt(140, "一二"), 140},
              Case{"typing in the middle of 140", full,
                   [](TextView* view) {
@@ -138,7 +142,7 @@ TEST_F(ComposeTest, EditsMayStartOnlyBefore140) {
 }
 
 TEST_F(ComposeTest, AnEmptyTextIsAnAlertAndNothingIsSent) {
-    click("sendBtn");
+    press("sendBtn");
     EXPECT_EQ(alerts(), QStringList{"内容不能为空"});
     EXPECT_EQ(events().count("publish_button"), 1);
     EXPECT_EQ(events().count("publish"), 0);
@@ -150,7 +154,7 @@ TEST_F(ComposeTest, AnEmptyTextIsAnAlertAndNothingIsSent) {
 TEST_F(ComposeTest, ABackgroundSecretIsPublishedWithItsPlaceAndCollected) {
     compose()->setIndex(7);
     textView()->setText(QStringLiteral("  "));  // spaces pass the check, as typed
-    click("sendBtn");
+    press("sendBtn");
     EXPECT_FALSE(rightItemIsSendButton());
     EXPECT_EQ(events().count("publish"), 1);
     advance(0);  // the fix, then the geocoder
@@ -185,7 +189,7 @@ TEST_F(ComposeTest, ABackgroundSecretIsPublishedWithItsPlaceAndCollected) {
 TEST_F(ComposeTest, WithoutLocationServicesTheAlertShowsAndTheSecretGoesWithoutAPlace) {
     LocationManager::useNoSource();
     textView()->setText(QStringLiteral("没有定位"));
-    click("sendBtn");
+    press("sendBtn");
     EXPECT_EQ(alerts(), QStringList{"请开启定位服务"});
     advance(SecretPublisher::kLocationWait - 0.1);
     EXPECT_TRUE(requestsFor(Operation::PublishSecret).empty());
@@ -197,7 +201,7 @@ TEST_F(ComposeTest, WithoutLocationServicesTheAlertShowsAndTheSecretGoesWithoutA
 TEST_F(ComposeTest, AFailedLookupSendsAnEmptyPlaceAndALateSecondAnswerSendsNothingMore) {
     LocationManager::useFixedPosition(48.8566, 2.3522);  // far from every city of the table
     textView()->setText(QStringLiteral("巴黎"));
-    click("sendBtn");
+    press("sendBtn");
     advance(0);
     advance(0);
     const Package request = waitForRequest(Operation::PublishSecret);
@@ -210,7 +214,7 @@ TEST_F(ComposeTest, AFailedLookupSendsAnEmptyPlaceAndALateSecondAnswerSendsNothi
 
 TEST_F(ComposeTest, WithoutSuccessTheTimeOutSaysSoAndTheTextStays) {
     textView()->setText(QStringLiteral("再试一次"));
-    click("sendBtn");
+    press("sendBtn");
     advance(0);
     advance(0);
     const Package request = waitForRequest(Operation::PublishSecret);
@@ -228,7 +232,7 @@ TEST_F(ComposeTest, WithoutSuccessTheTimeOutSaysSoAndTheTextStays) {
 
     // A new attempt sends a new request.
     advance(2);
-    click("sendBtn");
+    press("sendBtn");
     advance(0);
     advance(0);
     waitUntil([&] { return requestsFor(Operation::PublishSecret).size() == 2; }, 5000);
@@ -237,8 +241,8 @@ TEST_F(ComposeTest, WithoutSuccessTheTimeOutSaysSoAndTheTextStays) {
 
 TEST_F(ComposeTest, ClosingWhileSendingDoesNotStopThePublish) {
     textView()->setText(QStringLiteral("关掉也发"));
-    click("sendBtn");
-    click("closeBtn");
+    press("sendBtn");
+    press("closeBtn");
     EXPECT_EQ(events().count("publish_close"), 1);
     advance(0.5);
     EXPECT_EQ(screen(), root);
@@ -284,8 +288,7 @@ TEST_F(ComposeTest, ThePlaceholderFollowsTheText) {
     advance(1.1);
     EXPECT_NEAR(alphaOf(placeholder), 0, 0.01);
     textView()->setText(QString());
-    textView()->setFocus();
-    textView()->clearFocus();
+    compose()->keyBoardHidden();
     advance(1.1);
     EXPECT_NEAR(alphaOf(placeholder), 1, 0.01);
 }

@@ -10,7 +10,8 @@ void u16(QByteArray& out, quint16 value) {
     out.append(static_cast<char>(value & 0xFF)).append(static_cast<char>(value >> 8));
 }
 void u32(QByteArray& out, quint32 value) {
-    for (int shift = 0; shift < 32; shift += 8) out.append(static_cast<char>((value >> shift) & 0xFF));
+    for (int shift = 0; shift < 32; shift += 8)
+        out.append(static_cast<char>((value >> shift) & 0xFF));
 }
 void entry(QByteArray& out, quint16 tag, quint16 type, quint32 count, quint32 value) {
     u16(out, tag);
@@ -48,7 +49,7 @@ QByteArray ExifJpeg::encode(const QImage& image, int orientation, double latitud
     const quint32 latAt = gpsAt + gpsSize, lonAt = latAt + 24;
     u16(tiff, 2);
     entry(tiff, 0x0112, 3, 1, static_cast<quint32>(orientation));  // Orientation (SHORT)
-    entry(tiff, 0x8825, 4, 1, gpsAt);                               // GPS IFD pointer
+    entry(tiff, 0x8825, 4, 1, gpsAt);                              // GPS IFD pointer
     u32(tiff, 0);
     u16(tiff, 4);
     entry(tiff, 0x0001, 2, 2, latitude >= 0 ? 'N' : 'S');

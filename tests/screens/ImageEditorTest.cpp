@@ -19,8 +19,9 @@ QImage quadrants(int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const bool right = x >= width / 2, bottom = y >= height / 2;
-            image.setPixel(x, y, !bottom ? (right ? 0xFF00FF00 : 0xFFFF0000)
-                                         : (right ? 0xFFFFFFFF : 0xFF0000FF));
+            image.setPixel(
+                x, y,
+                !bottom ? (right ? 0xFF00FF00 : 0xFFFF0000) : (right ? 0xFFFFFFFF : 0xFF0000FF));
         }
     return image;
 }
@@ -59,6 +60,12 @@ class ImageEditorTest : public ScreenTest {
         QApplication::sendEvent(overlay, &event);
     }
 
+    void press(const QString& name) {
+        for (QPushButton* button : window->findChildren<QPushButton*>(name))
+            if (button->isVisible()) return button->click();
+        ADD_FAILURE() << "no visible button " << name.toStdString();
+    }
+
     ViewController* root = nullptr;
     ImageEditorViewController* editor = nullptr;
     std::vector<std::pair<int, QImage>> results;
@@ -71,9 +78,9 @@ TEST_F(ImageEditorTest, StartPositionsCoverTheSquare) {
         QSize source;
         QRectF frame;  // relative to the crop square
     };
-    for (const Case& c : {Case{{1000, 1500}, {0, -80, 320, 480}},
-                          Case{{1500, 1000}, {-80, 0, 480, 320}},
-                          Case{{800, 800}, {0, 0, 320, 320}}}) {
+    for (const Case& c :
+         {Case{{1000, 1500}, {0, -80, 320, 480}}, Case{{1500, 1000}, {-80, 0, 480, 320}},
+          Case{{800, 800}, {0, 0, 320, 320}}}) {
         const QRectF crop(0, 92, 320, 320);
         EXPECT_EQ(ImageEditorRendering::startFrame(c.source, crop), c.frame.translated(0, 92))
             << c.source.width() << "x" << c.source.height();
@@ -124,7 +131,7 @@ TEST_F(ImageEditorTest, RenderingAKnownPanAndZoomGivesKnownPixels) {
 TEST_F(ImageEditorTest, DoneRendersOnAWorkerAndCallsBackOnce) {
     open(quadrants(800, 400));
     MainQueue::shared().waitForHandoffs();
-    click("doneBtn");
+    press("doneBtn");
     EXPECT_EQ(hud(), "处理中...");
     EXPECT_FALSE(editor->acceptsTouches());
     EXPECT_TRUE(results.empty());
@@ -138,7 +145,7 @@ TEST_F(ImageEditorTest, DoneRendersOnAWorkerAndCallsBackOnce) {
 
 TEST_F(ImageEditorTest, CloseReportsNothingChosen) {
     open(quadrants(400, 400));
-    click("closeBtn");
+    press("closeBtn");
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].first, 0);
     EXPECT_TRUE(results[0].second.isNull());
@@ -159,7 +166,7 @@ TEST_F(ImageEditorTest, ZoomSpringsBackIntoOneToTenWhenTheGestureEnds) {
     const QPoint centre(160, 252);
     wheel(centre, -3);  // out, below the start size
     EXPECT_LT(editor->scale(), 1);
-    advance(0.25);      // the wheel's pinch ends: the spring back starts
+    advance(0.25);  // the wheel's pinch ends: the spring back starts
     EXPECT_FALSE(editor->acceptsTouches());
     advance(0.25);
     EXPECT_DOUBLE_EQ(editor->scale(), 1);
@@ -168,7 +175,8 @@ TEST_F(ImageEditorTest, ZoomSpringsBackIntoOneToTenWhenTheGestureEnds) {
                 editor->frameView()->cropRect());
     EXPECT_TRUE(editor->acceptsTouches());
 
-    for (int i = 0; i < 15; ++i) wheel(centre, 1);  // 1.2^15 ≈ 15
+    for (int i = 0; i < 15; ++i)
+        wheel(centre, 1);  // 1.2^15 ≈ 15
     EXPECT_GT(editor->scale(), 10);
     advance(0.5);
     EXPECT_NEAR(editor->scale(), 10, 1e-9);

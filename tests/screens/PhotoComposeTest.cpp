@@ -67,14 +67,14 @@ class PhotoComposeTest : public ComposeScreenTest {
         advance(0.5);
         ASSERT_NE(editor(), nullptr);
         MainQueue::shared().waitForHandoffs();
-        click("doneBtn");
+        press("doneBtn");
         MainQueue::shared().waitForHandoffs();
         advance(0.5);
     }
     void publishThrough(quint16 httpPort) {
         ServerConfig::current().httpPort = httpPort;
         textView()->setText(QStringLiteral("我的照片"));
-        click("sendBtn");
+        press("sendBtn");
         MainQueue::shared().waitForHandoffs();  // the photo's encoding
     }
 
@@ -116,7 +116,7 @@ TEST_F(PhotoComposeTest, WithACameraTheSheetOffersBothAndCancellingAnywhereChang
     advance(0.5);
     ASSERT_NE(editor(), nullptr);
     const int editors = ImagePickerFlow::shared().editorsCreated();
-    click("closeBtn");
+    press("closeBtn");
     advance(0.5);
     EXPECT_EQ(screen(), compose());
     EXPECT_FALSE(compose()->ownImage());
@@ -159,7 +159,7 @@ TEST_F(PhotoComposeTest, ASidewaysCameraPhotoComesOutUpright) {
     ASSERT_NE(editor(), nullptr);
     EXPECT_EQ(editor()->sourceImage().size(), QSize(2448, 3264));
     MainQueue::shared().waitForHandoffs();
-    click("doneBtn");
+    press("doneBtn");
     MainQueue::shared().waitForHandoffs();
     advance(0.5);
     EXPECT_EQ(compose()->ownPhoto().size(), QSize(2448, 2448));
@@ -235,7 +235,8 @@ TEST_F(PhotoComposeTest, TheDevelopmentServerStoresTheUploadWithoutTheCamerasGps
     ASSERT_TRUE(request.operation()) << windowHud().toStdString();
     const QString img = json(publishFields(request).second).value("img").toString();
     const QRegularExpressionMatch name =
-        QRegularExpression(QStringLiteral("/download-image\\.cgi\\?([0-9a-f]{32}\\.jpg)$")).match(img);
+        QRegularExpression(QStringLiteral("/download-image\\.cgi\\?([0-9a-f]{32}\\.jpg)$"))
+            .match(img);
     ASSERT_TRUE(name.hasMatch()) << img.toStdString();
     const auto stored = uploads.load(name.captured(1));
     ASSERT_TRUE(stored.has_value());

@@ -42,7 +42,8 @@ class GestureRecognizerTest : public testing::Test {
 }  // namespace
 
 TEST_F(GestureRecognizerTest, SwipesByDirectionDistanceAndSpeed) {
-    SwipeGestureRecognizer swipe(&view, SwipeGestureRecognizer::Left | SwipeGestureRecognizer::Right);
+    SwipeGestureRecognizer swipe(&view,
+                                 SwipeGestureRecognizer::Left | SwipeGestureRecognizer::Right);
     std::vector<SwipeGestureRecognizer::Direction> seen;
     swipe.action = [&](GestureRecognizer&) { seen.push_back(swipe.swipedDirection()); };
     struct Case {
@@ -91,7 +92,8 @@ TEST_F(GestureRecognizerTest, APanBeginsPastItsSlopAndAddsUpTheTravel) {
     drag(&view, {100, 100}, {100, 106}, 2);
     EXPECT_TRUE(states.empty());  // within the slop: no pan
     drag(&view, {100, 100}, {160, 140}, 4);
-    EXPECT_EQ(states, (std::vector<State>{State::Began, State::Changed, State::Changed, State::Ended}));
+    EXPECT_EQ(states, (std::vector<State>{State::Began, State::Changed, State::Changed,
+                                          State::Changed, State::Ended}));
     EXPECT_EQ(total, QPointF(60, 40));
     EXPECT_EQ(pan.state(), State::Possible);
 }
@@ -111,7 +113,8 @@ TEST_F(GestureRecognizerTest, TheWheelPinchesAndEndsWhenItRests) {
     MainQueue::shared().advance(PinchGestureRecognizer::kWheelEndSeconds - 0.01);
     EXPECT_EQ(states.back(), State::Changed);
     MainQueue::shared().advance(0.02);
-    EXPECT_EQ(states, (std::vector<State>{State::Began, State::Changed, State::Changed, State::Ended}));
+    EXPECT_EQ(states,
+              (std::vector<State>{State::Began, State::Changed, State::Changed, State::Ended}));
     EXPECT_NEAR(scale, 1.44, 1e-9);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
+#include <QTextBlock>
 
 #include "toolkit/controls/TextView.h"
 
@@ -39,16 +42,39 @@ TEST_F(TextViewTest, EveryEditIsPutToTheFilterWithTheRangeItReplaces) {
     };
     const auto key = [](Qt::Key k) { return [k](TextView& v) { QTest::keyClick(&v, k); }; };
     for (const Case& c : {
-             Case{"typing", "abc", 1, 0, [](TextView& v) { QTest::keyClicks(&v, "x"); },
-                  {1, 0, "x"}, "axbc"},
-             Case{"typing over a selection", "abcd", 1, 2,
-                  [](TextView& v) { QTest::keyClicks(&v, "y"); }, {1, 2, "y"}, "ayd"},
+             Case{"typing",
+                  "abc",
+                  1,
+                  0,
+                  [](TextView& v) { QTest::keyClicks(&v, "x"); },
+                  {1, 0, "x"},
+                  "axbc"},
+             Case{"typing over a selection",
+                  "abcd",
+                  1,
+                  2,
+                  [](TextView& v) { QTest::keyClicks(&v, "y"); },
+                  {1, 2, "y"},
+                  "ayd"},
              Case{"backspace", "abc", 3, 0, key(Qt::Key_Backspace), {2, 1, ""}, "ab"},
              Case{"delete", "abc", 0, 0, key(Qt::Key_Delete), {0, 1, ""}, "bc"},
-             Case{"a character outside the BMP is two units", QString::fromUtf8("a😀"), 3, 0,
-                  key(Qt::Key_Backspace), {1, 2, ""}, "a"},
-             Case{"paste", "ab", 1, 0, [](TextView& v) { v.insertPlainText("一二三"); },
-                  {1, 0, "一二三"}, "a一二三b"},
+             Case{"a character outside the BMP is two units",
+                  QString::fromUtf8("a😀"),
+                  3,
+                  0,
+                  key(Qt::Key_Backspace),
+                  {1, 2, ""},
+                  "a"},
+             Case{"paste",
+                  "ab",
+                  1,
+                  0,
+                  [](TextView& v) {
+                      QGuiApplication::clipboard()->setText("一二三");
+                      v.paste();
+                  },
+                  {1, 0, "一二三"},
+                  "a一二三b"},
              Case{"a new line", "ab", 2, 0, key(Qt::Key_Return), {2, 0, "\n"}, "ab\n"},
          }) {
         view.setText(c.before);

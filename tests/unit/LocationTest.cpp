@@ -18,7 +18,9 @@ class ScriptedSource : public QGeoPositionInfoSource {
   public:
     explicit ScriptedSource(QObject* parent) : QGeoPositionInfoSource(parent) {}
     QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
+    PositioningMethods supportedPositioningMethods() const override {
+        return AllPositioningMethods;
+    }
     int minimumUpdateInterval() const override { return 0; }
     Error error() const override { return NoError; }
     void startUpdates() override { ++starts; }
@@ -180,9 +182,8 @@ TEST_F(LocationTest, TheOptionTakesAPositionAnNmeaLogOrOff) {
     const QString log = dir.filePath("walk.nmea");
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QTextStream(&file)
-        << "$GPRMC,080000.00,A,2307.500,N,11315.000,E,0.0,0.0,121226,,,A*56\r\n"
-        << "$GPRMC,080001.00,A,2307.500,N,11315.000,E,0.0,0.0,121226,,,A*57\r\n";
+    QTextStream(&file) << "$GPRMC,080000.00,A,2307.500,N,11315.000,E,0.0,0.0,121226,,,A*56\r\n"
+                       << "$GPRMC,080001.00,A,2307.500,N,11315.000,E,0.0,0.0,121226,,,A*57\r\n";
     file.close();
     ASSERT_TRUE(LocationManager::configure(log, &error));
     std::vector<Answer> answers;

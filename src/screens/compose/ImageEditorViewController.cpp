@@ -5,11 +5,11 @@
 #include "core/MainQueue.h"
 #include "screens/compose/ImageEditorFrameView.h"
 #include "screens/compose/ImageEditorRendering.h"
-#include "toolkit/navigation/BarButtonItem.h"
 #include "toolkit/controls/PanGestureRecognizer.h"
 #include "toolkit/controls/PinchGestureRecognizer.h"
 #include "toolkit/controls/TapGestureRecognizer.h"
 #include "toolkit/controls/TransformedImageView.h"
+#include "toolkit/navigation/BarButtonItem.h"
 #include "toolkit/navigation/NavigationBar.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/navigation/PhoneWindow.h"
@@ -169,7 +169,8 @@ void ImageEditorViewController::updateTouchCenter(const GestureRecognizer& recog
     const auto& touches = recognizer.touches();
     if (touches.size() >= 2) {
         QPointF sum;
-        for (const QPointF& touch : touches) sum += imageView_->fromCanvas(touch);
+        for (const QPointF& touch : touches)
+            sum += imageView_->fromCanvas(touch);
         touchCenter_ = sum / static_cast<double>(touches.size());
     } else {
         // A wheel zooms about the pointer.
@@ -299,5 +300,6 @@ void ImageEditorViewController::doneAction() {
 
 void ImageEditorViewController::cancelAction() {
     if (doneCallback_) doneCallback_(0, QImage());
-    if (NavigationController* stack = navigationController()) stack->popViewControllerAnimated(true);
+    if (NavigationController* stack = navigationController())
+        stack->popViewControllerAnimated(true);
 }

@@ -22,7 +22,7 @@ void ImagePickerFlow::setHostViewController(ViewController* host) {
         imagePicker_->wantsFullScreenLayout = false;
         imagePicker_->didFinishPickingMedia = [](const QImage& original, const QImage& preview) {
             LogicManager::sharedInstance().imagePickerControllerDidFinishPickingMedia(original,
-                                                                                       preview);
+                                                                                      preview);
         };
         imagePicker_->didCancel = [] {
             LogicManager::sharedInstance().imagePickerControllerDidCancel();
@@ -36,12 +36,9 @@ bool ImagePickerFlow::isCameraAvailable() const {
 
 void ImagePickerFlow::showChoiceSheet() {
     if (!host_) return;
-    auto* sheet = new ActionSheet(QString(), QStringLiteral("取消"),
-                                  {QStringLiteral("拍照"), QStringLiteral("相册")}, host_,
-                                  [](int index) {
-                                      LogicManager::sharedInstance().actionSheetClickedButtonAtIndex(
-                                          index);
-                                  });
+    auto* sheet = new ActionSheet(
+        QString(), QStringLiteral("取消"), {QStringLiteral("拍照"), QStringLiteral("相册")}, host_,
+        [](int index) { LogicManager::sharedInstance().actionSheetClickedButtonAtIndex(index); });
     sheet->setObjectName(QStringLiteral("photoSheet"));
 }
 

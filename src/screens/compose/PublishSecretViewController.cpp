@@ -39,9 +39,10 @@ QPixmap background(int32_t index) {
 }
 
 // The bar is white: its white glyphs are drawn in the accent colour.
-QPushButton* barButton(QWidget* bar, const QString& image, const QRect& frame,
-                       const QString& name, const QString& accessibleName) {
-    CustomButton* button = CustomButton::buttonWithRect(frame, QString(), QString(), QString(), bar);
+QPushButton* barButton(QWidget* bar, const QString& image, const QRect& frame, const QString& name,
+                       const QString& accessibleName) {
+    CustomButton* button =
+        CustomButton::buttonWithRect(frame, QString(), QString(), QString(), bar);
     button->setObjectName(name);
     button->setAccessibleName(accessibleName);
     button->setIcon(QIcon(tintedImage(imageNamed(image), kAccent)));
@@ -96,8 +97,8 @@ void PublishSecretViewController::viewDidLoad() {
     auto* tap = new TapGestureRecognizer(publishTableView);
     tap->action = [this](GestureRecognizer& recognizer) {
         // A tap in the text is the text's own: it starts editing there.
-        if (pubTextView && pubTextView->rect().contains(
-                               recognizer.locationInView(pubTextView).toPoint()))
+        if (pubTextView &&
+            pubTextView->rect().contains(recognizer.locationInView(pubTextView).toPoint()))
             return;
         keyboardMiss();
     };
@@ -181,9 +182,7 @@ void PublishSecretViewController::customContentCell(TableViewCell* cell) {
             return textShouldChange(location, length, text);
         };
         pubTextView->textViewDidChange = [this] { textDidChange(); };
-        pubTextView->textViewDidBeginEditing = [this] {
-            fadeTo(placeHolderLabel, 0, kFadeMillis);
-        };
+        pubTextView->textViewDidBeginEditing = [this] { fadeTo(placeHolderLabel, 0, kFadeMillis); };
         pubTextView->textViewDidEndEditing = [this] {
             if (!pubTextView->text().isEmpty())
                 setAlpha(placeHolderLabel, 0);
@@ -202,9 +201,9 @@ void PublishSecretViewController::customContentCell(TableViewCell* cell) {
         bottonView->setAutoFillBackground(true);
         bottonView->setStyleSheet(QStringLiteral("#bottonView { background: white; }"));
         bottonView->setGeometry(0, kBarY, 320, 50);
-        QPushButton* photo = barButton(bottonView, QStringLiteral("btn_photo_n"),
-                                       QRect(10, 2, 44, 44), QStringLiteral("photoBtn"),
-                                       QStringLiteral("照片"));
+        QPushButton* photo =
+            barButton(bottonView, QStringLiteral("btn_photo_n"), QRect(10, 2, 44, 44),
+                      QStringLiteral("photoBtn"), QStringLiteral("照片"));
         photo->setProperty("tag", 30);
         connect(photo, &QPushButton::clicked, this, [this] { photoAction(); });
         Analytics::shared().event(QStringLiteral("move_change_bg"));
@@ -333,8 +332,9 @@ void PublishSecretViewController::scrollTableTo(double offset) {
     scroll->setStartValue(publishTableView->contentOffset());
     scroll->setEndValue(offset);
     scroll->setDuration(300);
-    connect(scroll, &QVariantAnimation::valueChanged, publishTableView,
-            [table = publishTableView](const QVariant& y) { table->setContentOffset(y.toDouble()); });
+    connect(
+        scroll, &QVariantAnimation::valueChanged, publishTableView,
+        [table = publishTableView](const QVariant& y) { table->setContentOffset(y.toDouble()); });
     scroll->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
@@ -421,7 +421,8 @@ void PublishSecretViewController::publishSucceeded() {
 }
 
 void PublishSecretViewController::goAway() {
-    if (NavigationController* stack = navigationController()) stack->popViewControllerAnimated(true);
+    if (NavigationController* stack = navigationController())
+        stack->popViewControllerAnimated(true);
 }
 
 void PublishSecretViewController::goToBack() {

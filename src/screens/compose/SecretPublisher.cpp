@@ -59,8 +59,7 @@ void SecretPublisher::publishPhoto(const QString& text, const QImage& photo) {
                         qWarning("publish: upload failed: %s", qPrintable(upload.error));
                         if (current()) {
                             screen_->sendingEnded();
-                            if (hud_)
-                                hud_->flash(ProgressHud::Mode::Text, kUploadFailed, 1.5);
+                            if (hud_) hud_->flash(ProgressHud::Mode::Text, kUploadFailed, 1.5);
                         }
                         deleteLater();
                     },
@@ -93,7 +92,8 @@ void SecretPublisher::send(int status, const QVariantMap& place, const QString& 
     sent_ = true;
     const QString addressJson =
         status == 1 ? LogicManager::sharedInstance().objectToJsonString(place) : QString();
-    MainQueue::shared().after(kPublishTimeout, [this] { timedOut(); }, this);
+    MainQueue::shared().after(
+        kPublishTimeout, [this] { timedOut(); }, this);
     ComposeRequests::publishSecret(
         addressJson, contentJson,
         [this](const RequestResult& result) {

@@ -46,8 +46,8 @@ GestureRecognizer::~GestureRecognizer() = default;
 
 QPointF GestureRecognizer::locationInView(const QWidget* widget) const {
     if (!widget || !view_ || widget == view_) return location_;
-    return widget->mapFrom(view_.data(), location_.toPoint()) +
-           (location_ - location_.toPoint());
+    const QPoint global = view_->mapToGlobal(location_.toPoint());
+    return QPointF(widget->mapFromGlobal(global)) + (location_ - location_.toPoint());
 }
 
 bool GestureRecognizer::report(State state) {
@@ -69,9 +69,11 @@ bool GestureRecognizer::eventFilter(QObject* watched, QEvent* event) {
     if (widget != view_ && !view_->isAncestorOf(widget)) return false;
     if (!view_->isVisible()) return false;
     const auto inView = [&](const QPointF& local) {
-        return QPointF(view_->mapFrom(widget, local.toPoint())) + (local - local.toPoint());
+        return QPointF(widget->mapTo(view_.data(), local.toPoint())) + (local - local.toPoint());
     };
+    if (!event->isPointerEvent() && event->type() != QEvent::NativeGesture) return false;
     event_ = event;
+    // Only input counts: a repaint sent while an action runs must not look like a new event.
     const Claim seen{event, static_cast<int>(event->type()), timestampOf(event), false};
     if (!(seen == current())) current() = seen;
     switch (event->type()) {
@@ -111,14 +113,20 @@ bool GestureRecognizer::eventFilter(QObject* watched, QEvent* event) {
             std::vector<QPointF> points;
             if (event->type() != QEvent::TouchEnd && event->type() != QEvent::TouchCancel) {
                 for (const QEventPoint& point : touch->points())
-                    if (point.state() != QEventPoint::Released) points.push_back(inView(point.position()));
+                    if (point.state() != QEventPoint::Released)
+                        points.push_back(inView(point.position()));
             }
             QPointF centre;
-            for (const QPointF& point : points) centre += point / static_cast<double>(points.size());
+            for (const QPointF& point : points)
+                centre += point / static_cast<double>(points.size());
             if (!points.empty()) location_ = centre;
             touches_ = points;
             touched(points);
-            break;
+            // Touches inside the view are the recognisers': accepting the first keeps the rest
+            // of the sequence coming (the phone's recognisers see every touch too).
+            event->accept();
+            event_ = nullptr;
+            return true;
         }
         case QEvent::NativeGesture: {
             auto* gesture = static_cast<QNativeGestureEvent*>(event);

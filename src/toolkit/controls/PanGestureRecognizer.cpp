@@ -36,7 +36,8 @@ void PanGestureRecognizer::touched(const std::vector<QPointF>& points) {
         return;
     }
     QPointF centre;
-    for (const QPointF& point : points) centre += point / static_cast<double>(points.size());
+    for (const QPointF& point : points)
+        centre += point / static_cast<double>(points.size());
     // A finger more or less moves the centre without the hand moving: start from there.
     if (!down_ || points.size() != fingers_) {
         if (!down_) {

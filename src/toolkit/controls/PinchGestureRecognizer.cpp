@@ -25,7 +25,8 @@ void PinchGestureRecognizer::wheeled(const QPointF&, double delta) {
     if (delta == 0) return;
     step(std::pow(kWheelStep, delta / 120.0));
     MainQueue::shared().cancel(wheelEnd_);
-    wheelEnd_ = MainQueue::shared().after(kWheelEndSeconds, [this] { end(); }, this);
+    wheelEnd_ = MainQueue::shared().after(
+        kWheelEndSeconds, [this] { end(); }, this);
 }
 
 void PinchGestureRecognizer::touched(const std::vector<QPointF>& points) {

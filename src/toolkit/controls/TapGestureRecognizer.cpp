@@ -9,8 +9,8 @@ TapGestureRecognizer::TapGestureRecognizer(QWidget* view, int numberOfTapsRequir
 
 void TapGestureRecognizer::pressed(const QPointF& at) {
     const double now = MainQueue::shared().now();
-    const bool continues = taps_ > 0 && now - lastTapAt_ <= kTapInterval &&
-                           QLineF(first_, at).length() <= 2 * kSlop;
+    const bool continues =
+        taps_ > 0 && now - lastTapAt_ <= kTapInterval && QLineF(first_, at).length() <= 2 * kSlop;
     if (!continues) {
         taps_ = 0;
         first_ = at;

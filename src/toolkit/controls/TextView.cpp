@@ -18,8 +18,8 @@ Change changeBetween(const QString& before, int selStart, int selEnd, const QStr
     const int removed = static_cast<int>(before.size()) - static_cast<int>(after.size());
     if (selEnd > selStart) {
         // A selection is replaced whole, whatever comes in its place.
-        const int inserted = static_cast<int>(after.size()) - (static_cast<int>(before.size()) -
-                                                               (selEnd - selStart));
+        const int inserted = static_cast<int>(after.size()) -
+                             (static_cast<int>(before.size()) - (selEnd - selStart));
         return {selStart, selEnd - selStart, after.mid(selStart, std::max(0, inserted))};
     }
     if (removed <= 0) return {selStart, 0, after.mid(selStart, -removed)};
@@ -80,6 +80,7 @@ void TextView::filtered(const std::function<void()>& edit) {
     const QString before = toPlainText();
     const QTextCursor cursorBefore = textCursor();
     const int selStart = cursorBefore.selectionStart(), selEnd = cursorBefore.selectionEnd();
+    const int anchor = cursorBefore.anchor(), position = cursorBefore.position();
     filtering_ = true;
     edit();
     filtering_ = false;
@@ -92,8 +93,8 @@ void TextView::filtered(const std::function<void()>& edit) {
         setText(before);
         setTextCursor([&] {
             QTextCursor cursor(document());
-            cursor.setPosition(cursorBefore.anchor());
-            cursor.setPosition(cursorBefore.position(), QTextCursor::KeepAnchor);
+            cursor.setPosition(anchor);
+            cursor.setPosition(position, QTextCursor::KeepAnchor);
             return cursor;
         }());
         blockSignals(blocked);

@@ -18,8 +18,9 @@ bool& cameraAvailable() {
 }
 
 QString dialog(QWidget* parent) {
-    return QFileDialog::getOpenFileName(parent, QStringLiteral("选择照片"), QString(),
-                                        QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp)"));
+    return QFileDialog::getOpenFileName(
+        parent, QStringLiteral("选择照片"), QString(),
+        QStringLiteral("图片 (*.jpg *.jpeg *.png *.bmp *.gif *.webp)"));
 }
 
 }  // namespace
