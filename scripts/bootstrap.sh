@@ -5,6 +5,7 @@ set -euo pipefail
 PACKAGES=(
     cmake make g++ pkg-config
     qt6-base-dev libqt6opengl6-dev
+    qt6-positioning-dev libqt6positioning6-plugins
     libsqlite3-dev libsqlitecpp-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     libcpp-httplib-dev libssl-dev libsodium-dev

@@ -8,6 +8,7 @@
 #include "platform/UrlOpener.h"
 #include "platform/VCardAddressBook.h"
 #include "platform/WXApi.h"
+#include "screens/compose/ImagePickerFlow.h"
 #include "services/LogicManager.h"
 #include "toolkit/navigation/PhoneWindow.h"
 #include "toolkit/overlays/AlertView.h"
@@ -52,6 +53,10 @@ void installAddressBook(const QString& contactsFile) {
     auto book = std::make_unique<VCardAddressBook>(contactsFile, askForAccess);
     if (contactsFile.isEmpty()) book->setPathChooser(pickContactsFile);
     LogicManager::sharedInstance().setAddressBook(std::move(book));
+}
+
+void installPhotoCapture() {
+    ImagePickerFlow::install();
 }
 
 void connectDelegate(AppDelegate& delegate) {

@@ -159,6 +159,7 @@ void Tour::addSteps() {
         [this] { return onScreen("MainViewController"); });
     addPhoneBookSteps();
     addDetailSteps();
+    addComposeSteps();
     auto push = [this](ViewController* screen) {
         if (NavigationController* stack =
                 delegate_.window()->topViewController()->navigationController())

@@ -44,6 +44,8 @@ class Tour : public QObject {
     void addMessagesSteps();
     // The secret detail's steps (TourDetail.cpp).
     void addDetailSteps();
+    // Writing secrets (TourCompose.cpp).
+    void addComposeSteps();
     void step(const QString& name, std::function<void()> action, std::function<bool()> reached,
               std::function<bool()> ready = {});
     void runNext();

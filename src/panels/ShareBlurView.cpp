@@ -17,6 +17,7 @@
 #include "panels/NavSettingAppearView.h"
 #include "panels/ReportReasonView.h"
 #include "panels/Tips.h"
+#include "panels/WhoSeeSecretAlertView.h"
 #include "platform/Analytics.h"
 #include "toolkit/animation/BounceAnimation.h"
 #include "toolkit/animation/SpringAnimation.h"
@@ -73,6 +74,8 @@ const std::map<int32_t, ShareBlurView::PanelFactory>& builtInFactories() {
         {ShareBlurView::kNavSetting, [](ShareBlurView* o) { return new NavSettingAppearView(o); }},
         {ShareBlurView::kLogout, [](ShareBlurView* o) { return new LogoutView(o); }},
         {ShareBlurView::kClearMark, [](ShareBlurView* o) { return new ClearMarkView(o); }},
+        {ShareBlurView::kWhoSeeSecret,
+         [](ShareBlurView* o) { return new WhoSeeSecretAlertView(o); }},
     };
     return table;
 }

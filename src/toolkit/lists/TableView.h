@@ -60,6 +60,8 @@ class TableView : public QAbstractScrollArea {
     // The table header view and the rows, without the insets.
     double contentHeight() const { return contentHeight_; }
     double maxContentOffset() const;
+    // Room below the last row that the content may scroll into (the phone's bottom inset).
+    void setContentInsetBottom(double inset);
     void scrollToRowAtIndexPath(const IndexPath& indexPath);
     // The row at the top, middle or bottom of what the insets leave visible.
     void scrollToRowAtIndexPath(const IndexPath& indexPath, ScrollPosition position, bool animated);
