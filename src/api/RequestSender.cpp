@@ -1,15 +1,17 @@
 #include "api/RequestSender.h"
 
 #include <QPointer>
+#include <memory>
 
+#include "core/MainQueue.h"
 #include "net/NetWorkEngine.h"
 
 void RequestSender::send(Package& request, Decode decode, RequestDone done, const QObject* owner) {
     const std::optional<Operation> operation = request.operation();
-    NetWorkEngine::shareInstance().sendData(
-        &request,
-        [operation, decode = std::move(decode), done = std::move(done), hasOwner = owner != nullptr,
-         guard = QPointer<const QObject>(owner)](int flag, Package& reply) {
+    auto finish = std::make_shared<RequestDone>(std::move(done));
+    const bool sent = NetWorkEngine::shareInstance().sendData(
+        &request, [operation, decode = std::move(decode), finish, hasOwner = owner != nullptr,
+                   guard = QPointer<const QObject>(owner)](int flag, Package& reply) {
             RequestResult result;
             result.arrived = flag == 1;
             if (result.arrived && operation && reply.answers(*operation)) {
@@ -17,9 +19,14 @@ void RequestSender::send(Package& request, Decode decode, RequestDone done, cons
                 result.code = reply.readResultCode();
                 if (decode) decode(reply, result);
             }
-            if (!done || (hasOwner && !guard)) return;
-            done(result);
+            if (!*finish || (hasOwner && !guard)) return;
+            (*finish)(result);
         });
+    if (sent || !*finish) return;
+    // Not even written (no connection): it ends without a reply all the same, on the next
+    // turn of the clock, once the caller has finished sending.
+    MainQueue::shared().after(
+        0, [finish] { (*finish)(RequestResult{}); }, owner);
 }
 
 RequestSender::Decode RequestSender::codeIsZero() {
