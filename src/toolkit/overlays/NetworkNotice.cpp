@@ -19,7 +19,8 @@ ProgressHud* NetworkNotice::overlay(QWidget* window) {
 
 void NetworkNotice::show(QWidget* near, const QString& text) {
     QWidget* window = near ? near->window() : nullptr;
-    if (!window) return;
+    // A screen out of any shown window (the timeline between two windows) has nobody to tell.
+    if (!window || !window->isVisible()) return;
     ProgressHud* hud = overlay(window);
     const double now = MainQueue::shared().now();
     if (hud && hud->labelText() == text) {

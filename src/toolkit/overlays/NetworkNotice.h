@@ -19,7 +19,7 @@ class NetworkNotice {
     // one refresh, or of one lost connection, end together.
     static constexpr double kQuietSeconds = 3.0;
 
-    // Over the window of `near`; nothing without a window.
+    // Over the window of `near`; nothing when it is not shown.
     static void show(QWidget* near, const QString& text);
     // `done`, preceded by the notice when the request ended without a reply.
     static RequestDone whenUnreachable(QWidget* near, const QString& text, RequestDone done = {});
