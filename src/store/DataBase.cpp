@@ -53,14 +53,15 @@ bool isNotADatabase(int code) {
 // Keeps the unreadable file (and its log, which may hold the newest pages) under another
 // name, so that nothing is lost and a new file can start.
 bool moveAside(const QString& path, const QString& why) {
-    const QString aside =
+    const QString stem =
         path + QStringLiteral(".unreadable-") + QString::number(QDateTime::currentSecsSinceEpoch());
+    QString aside = stem;
+    for (int n = 2; QFile::exists(aside) || QFile::exists(aside + QStringLiteral("-wal")); ++n)
+        aside = stem + QLatin1Char('-') + QString::number(n);  // never over an earlier one
     qWarning("DataBase: %s is not a readable database (%s); kept as %s", qPrintable(path),
              qPrintable(why), qPrintable(aside));
     QFile::remove(path + QStringLiteral("-shm"));
-    QFile::remove(aside + QStringLiteral("-wal"));
     QFile::rename(path + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
-    QFile::remove(aside);
     return QFile::rename(path, aside);
 }
 
