@@ -24,6 +24,7 @@ class AccountRequests {
     static void changePassword(const QString& oldPassword, const QString& newPassword,
                                RequestDone done, const QObject* owner = nullptr);
     // Address-book upload of the JSON text of the contacts dictionary: ok on result 0.
+    // "PhoneBook" becomes 4 on success and 2 (tried again later) on any other outcome.
     static void updateContractList(const QString& phoneBookJson, RequestDone done,
                                    const QObject* owner = nullptr);
     // Friend count: ok with `number` the count (stored under "friendNum").

@@ -1,8 +1,10 @@
 #include "api/RequestSender.h"
 
 #include <QPointer>
+#include <memory>
 
 #include "model/UserInfo.h"
+#include "core/MainQueue.h"
 #include "net/NetWorkEngine.h"
 
 void RequestSender::send(Package& request, Decode decode, RequestDone done, const QObject* owner) {
@@ -11,8 +13,9 @@ void RequestSender::send(Package& request, Decode decode, RequestDone done, cons
     // reply that comes after she signed out must not be stored as the next user's.
     const bool forUser = operation != Operation::Regist && operation != Operation::Login;
     const uint64_t sender = UserInfo::myselfInstance().userId;
-    NetWorkEngine::shareInstance().sendData(
-        &request, [operation, forUser, sender, decode = std::move(decode), done = std::move(done),
+    auto finish = std::make_shared<RequestDone>(std::move(done));
+    const bool sent = NetWorkEngine::shareInstance().sendData(
+        &request, [operation, forUser, sender, decode = std::move(decode), finish,
                    hasOwner = owner != nullptr,
                    guard = QPointer<const QObject>(owner)](int flag, Package& reply) {
             RequestResult result;
@@ -23,9 +26,14 @@ void RequestSender::send(Package& request, Decode decode, RequestDone done, cons
                 result.code = reply.readResultCode();
                 if (decode) decode(reply, result);
             }
-            if (!done || (hasOwner && !guard)) return;
-            done(result);
+            if (!*finish || (hasOwner && !guard)) return;
+            (*finish)(result);
         });
+    if (sent || !*finish) return;
+    // Not even written (no connection): it ends without a reply all the same, on the next
+    // turn of the clock, once the caller has finished sending.
+    MainQueue::shared().after(
+        0, [finish] { (*finish)(RequestResult{}); }, owner);
 }
 
 RequestSender::Decode RequestSender::codeIsZero() {

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QPointer>
+#include <memory>
+#include <utility>
 
 #include "app/AppDelegate.h"
 #include "platform/PushNotifications.h"
@@ -33,12 +35,19 @@ void askForAccess(std::function<void(bool granted)> answer) {
     auto* prompt = new AlertView(kPromptTitle, kPromptMessage, QStringLiteral("不允许"),
                                  QStringLiteral("好"), window);
     prompt->setObjectName(QStringLiteral("addressBookPrompt"));
-    auto decide = [answer](bool granted) {
+    auto answered = std::make_shared<bool>(false);
+    auto decide = [answer, answered](bool granted) {
+        if (std::exchange(*answered, true)) return;
         LogicManager::sharedInstance().setPersistenceData(granted ? 1 : 2, kAccessKey);
         answer(granted);
     };
     QObject::connect(prompt, &AlertView::accepted, prompt, [decide] { decide(true); });
     QObject::connect(prompt, &AlertView::cancelled, prompt, [decide] { decide(false); });
+    // A prompt that goes away unanswered (its window closed) refuses this once, unremembered:
+    // the reader waits for an answer and must get one.
+    QObject::connect(prompt, &QObject::destroyed, [answer, answered] {
+        if (!std::exchange(*answered, true)) answer(false);
+    });
 }
 
 QString pickContactsFile() {

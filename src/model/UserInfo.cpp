@@ -13,7 +13,7 @@ namespace {
 
 // The saved row of that user, or a fresh record.
 std::unique_ptr<UserInfo> savedOrFresh(uint64_t userId) {
-    const QString condition = whereIdEquals(QStringLiteral("userId"), userId) + QLatin1Char(' ');
+    const SqlCondition condition = whereIdEquals(QStringLiteral("userId"), userId) + QStringLiteral(" ");
     std::vector<UserInfo> rows =
         UserDataBaseManager::sharedInstance().queryWithClass<UserInfo>(QString(), condition);
     if (!rows.empty()) return std::make_unique<UserInfo>(std::move(rows.front()));
@@ -23,7 +23,7 @@ std::unique_ptr<UserInfo> savedOrFresh(uint64_t userId) {
 std::unique_ptr<UserInfo> loadMyself() {
     const QString userId =
         LogicManager::sharedInstance().getPersistenceStringWithKey(SettingsKeys::USERID);
-    // The id is pasted into the condition, so only a decimal number is ever used.
+    // Only a decimal number that fits 64 bits names a user.
     static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,20}$"));
     bool fits = false;
     userId.toULongLong(&fits);
@@ -82,10 +82,11 @@ void UserInfo::signOutMyself() {
 }
 
 bool UserInfo::synchronize(const QString& tableName) {
-    if (this == myself_) {
-        DBUid = 0;
-        LogicManager::sharedInstance().setPersistenceData(QVariant::fromValue<qulonglong>(userId),
-                                                          SettingsKeys::USERID);
-    }
-    return Record<UserInfo>::synchronize(tableName);
+    if (this != myself_) return Record<UserInfo>::synchronize(tableName);
+    DBUid = 0;
+    // Signed in at the next start only with a row to sign in with.
+    if (!Record<UserInfo>::synchronize(tableName)) return false;
+    LogicManager::sharedInstance().setPersistenceData(QVariant::fromValue<qulonglong>(userId),
+                                                      SettingsKeys::USERID);
+    return true;
 }

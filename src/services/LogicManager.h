@@ -86,7 +86,10 @@ class LogicManager : public WBHttpRequestDelegate, public LocationManagerDelegat
     void forgetPageCursors();
 
     // Address book: (1, {"dic": [{"name", "phone"}…]}) or (-1, nothing) when there is no
-    // address book. Called once, before this returns.
+    // address book. Called once, before this returns. The list holds the book's first contacts
+    // whose upload text fits kMaxContactsJsonBytes: the server closes the connection on a
+    // request above 1 MiB, so a larger book would never arrive at all.
+    static constexpr qsizetype kMaxContactsJsonBytes = 960 * 1024;
     using ContactsCallback = std::function<void(int status, const QVariantMap& result)>;
     void getContactFriends(const ContactsCallback& callback);
     void setAddressBook(std::unique_ptr<AddressBook> addressBook);

@@ -17,6 +17,7 @@
 #include "toolkit/art/Images.h"
 #include "toolkit/controls/BalancedLabel.h"
 #include "toolkit/controls/RemoteImageView.h"
+#include "toolkit/overlays/NetworkNotice.h"
 
 namespace {
 
@@ -207,11 +208,13 @@ void MainViewCell::likeBtnAction() {
 }
 
 void MainViewCell::supportFeed() {
-    // Fire and forget: the local change stays whatever the server says.
-    FeedRequests::support(feed_->feedId, 0, SupportOperation::LikeSecret);
+    // The local change stays whatever the server says; only a lost request is told.
+    FeedRequests::support(feed_->feedId, 0, SupportOperation::LikeSecret,
+                          NetworkNotice::whenUnreachable(this, NetworkNotice::kActionFailed));
 }
 void MainViewCell::cancleSupportFeed() {
-    FeedRequests::support(feed_->feedId, 0, SupportOperation::UnlikeSecret);
+    FeedRequests::support(feed_->feedId, 0, SupportOperation::UnlikeSecret,
+                          NetworkNotice::whenUnreachable(this, NetworkNotice::kActionFailed));
 }
 
 void MainViewCell::commentBtnAction() {

@@ -29,6 +29,7 @@
 #include "toolkit/lists/TableView.h"
 #include "toolkit/navigation/BarButtonItem.h"
 #include "toolkit/navigation/NavigationController.h"
+#include "toolkit/overlays/NetworkNotice.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ void MainViewController::fetchFeedsDataFromDB() {
 void MainViewController::sendPackForFeedsDataFromNetWork() {
     FeedRequests::lastedFeeds(
         [this](const RequestResult& result) {
-            if (!result.arrived) return;
+            if (!result.arrived) return NetworkNotice::show(this, NetworkNotice::kRefreshFailed);
             endRefreshing();
             if (result.ok) fetchFeedsDataFromDB();
         },
@@ -151,7 +152,8 @@ void MainViewController::sendPackForFeedsDataFromNetWork() {
 void MainViewController::sendPackForGuestQuestionDataFromNetWork() {
     FeedRequests::fetchGuideQuestion(
         [this](const RequestResult& result) {
-            if (result.arrived) endRefreshing();
+            if (!result.arrived) return NetworkNotice::show(this, NetworkNotice::kRefreshFailed);
+            endRefreshing();
         },
         this);
 }

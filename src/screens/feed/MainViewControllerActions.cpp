@@ -125,10 +125,13 @@ void MainViewController::showOtherAgainst(MainViewCell* cell) {
     overlay->setFeedId(feed->feedId);
     MainAgainstView* panel = overlay->mainAgainst();
     if (!panel) return;
-    std::weak_ptr<Feed> shown = feed;
-    panel->handleMainCellOtherRemoveBlock = [this, shown] {
-        // Off the list only: the stored copy comes back at the next reload.
-        const auto it = std::find(feedDataArray_.begin(), feedDataArray_.end(), shown.lock());
+    const uint64_t feedId = feed->feedId;
+    panel->handleMainCellOtherRemoveBlock = [this, feedId] {
+        // Off the list only: the stored copy comes back at the next reload. Found by its id:
+        // the list may have been read again since the panel opened.
+        const auto it = std::find_if(
+            feedDataArray_.begin(), feedDataArray_.end(),
+            [feedId](const std::shared_ptr<Feed>& shown) { return shown->feedId == feedId; });
         if (it == feedDataArray_.end()) return;
         feedDataArray_.erase(it);
         feedTableView_->reloadData();
