@@ -104,6 +104,12 @@ TEST_F(DetailEndToEndTest, AFriendCommentsLikesAndIsLockedOutsideHerCircle) {
         secrets.publish(author, {}, R"({"content":"朋友的秘密","img":"id:4"})").second;
     const uint64_t outside =
         secrets.publish(stranger, {}, R"({"content":"陌生人的秘密","img":"id:7"})").second;
+    // Popular, so shown outside the circle (a hidden secret answers as an unknown one).
+    for (int fan = 0; fan < Secrets::kPopularLikes; ++fan) {
+        const uint64_t liker =
+            accounts.createUser(QStringLiteral("1390000000%1").arg(fan), stored());
+        secrets.apply(liker, outside, 0, 1, QString(), 0);
+    }
     ASSERT_EQ(secrets.act(author, circle, 0, 4, QStringLiteral("我自己先说")).result, 0);
     redirect = std::make_unique<Redirected>(devServer->tcpPort());
 
