@@ -1,5 +1,8 @@
 // Load client for the development server: timeline pages per second with 10,000 secrets
-// stored, for 1 and 16 concurrent clients, and the round-trip latency on loopback.
+// stored, for 1 and 16 concurrent clients, and the round-trip latency on loopback, beside
+// the floor of the same run: a request the server answers at once (an unknown operation,
+// answered -1), sent by the same client between its page requests. Run it once as it is and
+// once under `taskset -c 0` (server and client on one core).
 #include <SQLiteCpp/Transaction.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -30,6 +33,7 @@ using Clock = std::chrono::steady_clock;
 struct Result {
     uint64_t pages = 0;
     std::vector<double> latenciesMicros;
+    std::vector<double> echoMicros;
 };
 
 std::vector<uint8_t> timelineRequest(int32_t sequence, uint64_t user, const std::string& key,
@@ -39,6 +43,17 @@ std::vector<uint8_t> timelineRequest(int32_t sequence, uint64_t user, const std:
          {0u, Package::kMagic, Package::kVersion, 2u, 3u, static_cast<uint32_t>(sequence)})
         p.appendInt32(word);
     p.lastedFeedsWithUserId(user, key, 0, cursor, 10);
+    return p.getData();
+}
+
+// An operation the server does not know: framed, dispatched and answered -1 at once.
+std::vector<uint8_t> echoRequest(int32_t sequence, uint64_t user, const std::string& key) {
+    Package p;
+    for (const uint32_t word :
+         {0u, Package::kMagic, Package::kVersion, 2u, 99u, static_cast<uint32_t>(sequence)})
+        p.appendInt32(word);
+    p.appendInt64(user);
+    p.appendString(key);
     return p.getData();
 }
 
@@ -52,8 +67,18 @@ bool readExactly(int fd, uint8_t* into, std::size_t count) {
     return true;
 }
 
-// One client: requests pages from random cursors until the time is up.
-Result runClient(quint16 port, uint64_t user, std::string key, double seconds, uint32_t seed) {
+bool roundTrip(int fd, const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) {
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) < 0) return false;
+    if (!readExactly(fd, reply.data(), 4)) return false;
+    const uint32_t length = Package::lengthWordOf({reply.data(), 4});
+    if (length + 4 > reply.size()) reply.resize(length + 4);
+    return readExactly(fd, reply.data() + 4, length);
+}
+
+// One client: requests pages from random cursors until the time is up; with `echo`, an
+// answered-at-once request before each page, timed apart.
+Result runClient(quint16 port, uint64_t user, std::string key, double seconds, uint32_t seed,
+                 bool echo) {
     Result result;
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -66,16 +91,19 @@ Result runClient(quint16 port, uint64_t user, std::string key, double seconds, u
     std::mt19937 random(seed);
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     std::vector<uint8_t> reply(1 << 16);
-    for (int32_t sequence = 1; Clock::now() < end; ++sequence) {
+    const auto micros = [](Clock::time_point since) {
+        return std::chrono::duration<double, std::micro>(Clock::now() - since).count();
+    };
+    for (int32_t sequence = 1; Clock::now() < end; sequence += 2) {
+        if (echo) {
+            const auto start = Clock::now();
+            if (!roundTrip(fd, echoRequest(sequence + 1, user, key), reply)) break;
+            result.echoMicros.push_back(micros(start));
+        }
         const auto request = timelineRequest(sequence, user, key, random() % 9990);
         const auto start = Clock::now();
-        if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) < 0) break;
-        if (!readExactly(fd, reply.data(), 4)) break;
-        const uint32_t length = Package::lengthWordOf({reply.data(), 4});
-        if (length + 4 > reply.size()) reply.resize(length + 4);
-        if (!readExactly(fd, reply.data() + 4, length)) break;
-        result.latenciesMicros.push_back(
-            std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        if (!roundTrip(fd, request, reply)) break;
+        result.latenciesMicros.push_back(micros(start));
         ++result.pages;
     }
     ::close(fd);
@@ -147,8 +175,14 @@ int main(int argc, char* argv[]) {
     }
 
     std::printf("timeline pages with 10,000 secrets stored, %.0f s per run\n", seconds);
-    std::printf("%8s %14s %12s %12s\n", "clients", "pages/s", "p50 (us)", "p99 (us)");
-    for (const int clients : {1, 16}) {
+    std::printf("%8s %10s %10s %10s %12s %12s %8s\n", "clients", "pages/s", "p50 (us)",
+                "p99 (us)", "echo p50", "echo p99", "p50/echo");
+    // One client with pages only, one timing the floor between its pages, then sixteen.
+    struct Run {
+        int clients;
+        bool echo;
+    };
+    for (const auto [clients, echo] : {Run{1, false}, Run{1, true}, Run{16, false}}) {
         std::vector<Result> results(static_cast<std::size_t>(clients));
         std::vector<std::thread> threads;
         std::atomic<int> done{0};
@@ -156,8 +190,8 @@ int main(int argc, char* argv[]) {
         for (int c = 0; c < clients; ++c) {
             threads.emplace_back([&, c] {
                 const auto& [user, key] = readers[static_cast<std::size_t>(c)];
-                results[static_cast<std::size_t>(c)] =
-                    runClient(server.tcpPort(), user, key, seconds, static_cast<uint32_t>(c + 1));
+                results[static_cast<std::size_t>(c)] = runClient(
+                    server.tcpPort(), user, key, seconds, static_cast<uint32_t>(c + 1), echo);
                 ++done;
             });
         }
@@ -168,12 +202,21 @@ int main(int argc, char* argv[]) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         uint64_t pages = 0;
         std::vector<double> latencies;
+        std::vector<double> echoes;
         for (const Result& r : results) {
             pages += r.pages;
             latencies.insert(latencies.end(), r.latenciesMicros.begin(), r.latenciesMicros.end());
+            echoes.insert(echoes.end(), r.echoMicros.begin(), r.echoMicros.end());
         }
-        std::printf("%8d %14.0f %12.0f %12.0f\n", clients, static_cast<double>(pages) / elapsed,
-                    percentile(latencies, 0.50), percentile(latencies, 0.99));
+        const double p50 = percentile(latencies, 0.50);
+        if (echo)
+            std::printf("%8d %10s %10.0f %10.0f %12.0f %12.0f %8.2f\n", clients, "-", p50,
+                        percentile(latencies, 0.99), percentile(echoes, 0.50),
+                        percentile(echoes, 0.99), p50 / percentile(echoes, 0.50));
+        else
+            std::printf("%8d %10.0f %10.0f %10.0f %12s %12s %8s\n", clients,
+                        static_cast<double>(pages) / elapsed, p50, percentile(latencies, 0.99),
+                        "-", "-", "-");
     }
     server.stop();
     return 0;

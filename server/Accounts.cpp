@@ -110,7 +110,9 @@ uint64_t Accounts::createUser(const QString& phone, const QString& passwordHash)
     insert.bind(3, hash.constData(), static_cast<int>(hash.size()));
     insert.bind(4, static_cast<int64_t>(clock_()));
     insert.exec();
-    return static_cast<uint64_t>(database_.db().getLastInsertRowid());
+    const auto user = static_cast<uint64_t>(database_.db().getLastInsertRowid());
+    graph_.changed(user, {});  // books that hold the number name the new user now
+    return user;
 }
 
 QString Accounts::issueKey(uint64_t userId) {
@@ -178,6 +180,7 @@ int32_t Accounts::storeContacts(uint64_t userId, const QString& json) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) return -2;
+    const std::set<uint64_t> friendsBefore = friendsOf(userId);
     SQLite::Savepoint transaction(database_.db(), "change");
     auto clear = database_.statement("delete from contacts where owner = ?");
     clear.bind(1, static_cast<int64_t>(userId));
@@ -195,6 +198,7 @@ int32_t Accounts::storeContacts(uint64_t userId, const QString& json) {
         insert.exec();
     }
     transaction.release();
+    graph_.changed(userId, friendsBefore);
     return 0;
 }
 

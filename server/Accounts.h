@@ -6,6 +6,8 @@
 #include <optional>
 #include <set>
 
+#include "FriendGraph.h"
+
 class ServerDatabase;
 
 // Accounts, sign-in keys, address books and the friendships they make.
@@ -41,6 +43,10 @@ class Accounts {
     int32_t storeContacts(uint64_t userId, const QString& json);
     // Registered users whose number is in the user's book, or who have the user's number.
     std::set<uint64_t> friendsOf(uint64_t userId);
+    // The user's friends and friends of friends, kept until an address book changes them.
+    std::shared_ptr<const FriendGraph::Circle> circleOf(uint64_t userId) {
+        return graph_.circleOf(userId);
+    }
 
   private:
     QString issueKey(uint64_t userId);
@@ -50,4 +56,5 @@ class Accounts {
     QString fixedCode_;
     QStringList mutedPhones_;
     Clock clock_;
+    FriendGraph graph_{[this](uint64_t user) { return friendsOf(user); }};
 };

@@ -1,6 +1,7 @@
 #include "store/NSObjectExtention.h"
 
 #include "store/DataBase.h"
+#include "store/TableObserver.h"
 
 bool NSObjectExtention::synchronize(const QString& tableName) {
     const RecordClass& meta = recordClass();
@@ -9,7 +10,11 @@ bool NSObjectExtention::synchronize(const QString& tableName) {
     values.reserve(meta.propertys().size());
     for (const RecordField& field : meta.propertys())
         values.push_back(field.value(*this));
-    return meta.database().executeUpdate(meta.updateSql(tableName), values);
+    const QString table = tableName.isEmpty() ? meta.defaultTableName() : tableName;
+    TableObserver::willSave(table, *this);
+    const bool saved = meta.database().executeUpdate(meta.updateSql(tableName), values);
+    if (saved) TableObserver::saved(table, *this);
+    return saved;
 }
 
 QVariantMap NSObjectExtention::serialization() const {

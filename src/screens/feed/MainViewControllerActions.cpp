@@ -129,9 +129,8 @@ void MainViewController::showOtherAgainst(MainViewCell* cell) {
     std::weak_ptr<Feed> shown = feed;
     panel->handleMainCellOtherRemoveBlock = [this, shown] {
         // Off the list only: the stored copy comes back at the next reload.
-        const auto it = std::find(feedDataArray_.begin(), feedDataArray_.end(), shown.lock());
-        if (it == feedDataArray_.end()) return;
-        feedDataArray_.erase(it);
+        const std::shared_ptr<Feed> secret = shown.lock();
+        if (!secret || !feedDataArray_.hide(secret->feedId)) return;
         feedTableView_->reloadData();
     };
     panel->makeReportReasonViewShowBlock = [this] {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "store/RecordClass.h"
+#include "store/RecordWindowCore.h"
+
+// A list over the rows of one table whose `column` holds `value` (" where DBUid = …"), in
+// key order, read on demand: `list[i]` reads the page around row i when it is not held. A
+// record handed out stays the one object for that row while anyone holds it; a record changed
+// in memory (a like) is kept until the table's copy is saved again or the list reloads.
+// Saves into the table merge in place. See docs/architecture.md, "Lists over the cache".
+template <class T>
+class RecordWindow : public RecordWindowCore {
+  public:
+    // `table` empty: T's default table.
+    RecordWindow(QString table, QString column, uint64_t value,
+                 Order order = Order::NewestFirst, Budget budget = {})
+        : RecordWindowCore(T::metaClass(), std::move(table), std::move(column), value, order,
+                           budget) {}
+
+    std::shared_ptr<T> operator[](std::size_t position) const {
+        return std::static_pointer_cast<T>(recordAt(position));
+    }
+
+  protected:
+    std::shared_ptr<NSObjectExtention> newRecord() const override {
+        return std::make_shared<T>();
+    }
+    std::shared_ptr<NSObjectExtention> copyOf(const NSObjectExtention& record) const override {
+        return std::make_shared<T>(static_cast<const T&>(record));
+    }
+    void assign(NSObjectExtention& to, const NSObjectExtention& from) const override {
+        static_cast<T&>(to) = static_cast<const T&>(from);
+    }
+};
