@@ -46,4 +46,6 @@ inline void seedCachedSecrets(const QString& databasePath, uint64_t owner, int64
         insert.reset();
     }
     transaction.commit();
+    // Into the database file itself: a home copied with a large log would start slower.
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }

@@ -7,7 +7,7 @@
 # Usage: bench/coldstart.sh BUILD_DIR [RUNS] [SIZE …]     e.g. … 15 1 10000 100000 1000000
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-app="$build/xingjian"
+app="${XJ_APP:-$build/xingjian}"  # XJ_APP: another build of the app (a before figure)
 runs=${2:-20}
 shift $(( $# >= 2 ? 2 : $# ))
 sizes=("$@")
