@@ -22,9 +22,10 @@ inline void seedCachedSecrets(const QString& databasePath, uint64_t owner, int64
     db.exec("PRAGMA synchronous=NORMAL");
     SQLite::Transaction transaction(db);
     SQLite::Statement insert(
-        db, "insert or replace into FEED (DBUid, feedId, contentJson, likeNum, commentNum, "
-            "addressStr, isOwnZanFeed, canComment, contentStr, imageStr) "
-            "values (?, ?, ?, ?, ?, ?, 0, 0, ?, ?)");
+        db,
+        "insert or replace into FEED (DBUid, feedId, contentJson, likeNum, commentNum, "
+        "addressStr, isOwnZanFeed, canComment, contentStr, imageStr) "
+        "values (?, ?, ?, ?, ?, ?, 0, 0, ?, ?)");
     char content[160];
     char text[160];
     char image[64];

@@ -175,8 +175,8 @@ int main(int argc, char* argv[]) {
     }
 
     std::printf("timeline pages with 10,000 secrets stored, %.0f s per run\n", seconds);
-    std::printf("%8s %10s %10s %10s %12s %12s %8s\n", "clients", "pages/s", "p50 (us)",
-                "p99 (us)", "echo p50", "echo p99", "p50/echo");
+    std::printf("%8s %10s %10s %10s %12s %12s %8s\n", "clients", "pages/s", "p50 (us)", "p99 (us)",
+                "echo p50", "echo p99", "p50/echo");
     // One client with pages only, one timing the floor between its pages, then sixteen.
     struct Run {
         int clients;
@@ -215,8 +215,8 @@ int main(int argc, char* argv[]) {
                         percentile(echoes, 0.99), p50 / percentile(echoes, 0.50));
         else
             std::printf("%8d %10.0f %10.0f %10.0f %12s %12s %8s\n", clients,
-                        static_cast<double>(pages) / elapsed, p50, percentile(latencies, 0.99),
-                        "-", "-", "-");
+                        static_cast<double>(pages) / elapsed, p50, percentile(latencies, 0.99), "-",
+                        "-", "-");
     }
     server.stop();
     return 0;

@@ -31,7 +31,8 @@ double residentMegabytes() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
 }
 
@@ -159,8 +160,9 @@ void BM_ScrollWholeList(benchmark::State& state) {
     }
     std::sort(steps.begin(), steps.end());
     const auto at = [&](double share) {
-        return static_cast<double>(steps[std::min(steps.size() - 1,
-                                                  static_cast<std::size_t>(share * static_cast<double>(steps.size())))]);
+        return static_cast<double>(
+            steps[std::min(steps.size() - 1,
+                           static_cast<std::size_t>(share * static_cast<double>(steps.size())))]);
     };
     state.counters["steps"] = static_cast<double>(steps.size());
     state.counters["p50_us"] = at(0.5);

@@ -14,8 +14,8 @@ template <class T>
 class RecordWindow : public RecordWindowCore {
   public:
     // `table` empty: T's default table.
-    RecordWindow(QString table, QString column, uint64_t value,
-                 Order order = Order::NewestFirst, Budget budget = {})
+    RecordWindow(QString table, QString column, uint64_t value, Order order = Order::NewestFirst,
+                 Budget budget = {})
         : RecordWindowCore(T::metaClass(), std::move(table), std::move(column), value, order,
                            budget) {}
 
@@ -24,9 +24,7 @@ class RecordWindow : public RecordWindowCore {
     }
 
   protected:
-    std::shared_ptr<NSObjectExtention> newRecord() const override {
-        return std::make_shared<T>();
-    }
+    std::shared_ptr<NSObjectExtention> newRecord() const override { return std::make_shared<T>(); }
     std::shared_ptr<NSObjectExtention> copyOf(const NSObjectExtention& record) const override {
         return std::make_shared<T>(static_cast<const T&>(record));
     }

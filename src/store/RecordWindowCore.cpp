@@ -12,7 +12,7 @@
 namespace {
 
 // Enough to come back near any row seen before without keeping one anchor per page.
-constexpr std::size_t kMaxAnchors = 4096;
+constexpr std::size_t kMaxAnchors = 1024;
 
 int64_t integerOf(const SqlValue& value) {
     const auto* integer = std::get_if<int64_t>(&value);
@@ -199,15 +199,20 @@ void RecordWindowCore::readAround(std::size_t position) const {
 
     // From the nearest place whose key is known: the start, an anchor, or the end.
     Read best{From::Start, 0, first, limit};
-    if (countDone_ && total - 1 - last < best.offset) best = {From::End, 0, total - 1 - last, limit};
-    auto after = anchors_.upper_bound(first);
+    if (countDone_ && total - 1 - last < best.offset)
+        best = {From::End, 0, total - 1 - last, limit};
+    const auto byPosition = [](const Anchor& anchor, std::size_t at) {
+        return anchor.position < at;
+    };
+    const auto after = std::lower_bound(anchors_.begin(), anchors_.end(), first + 1, byPosition);
     if (after != anchors_.begin()) {
-        const auto& [at, key] = *std::prev(after);
-        if (first - at < best.offset) best = {From::AtOrAfter, key, first - at, limit};
+        const Anchor& at = *std::prev(after);
+        if (first - at.position < best.offset)
+            best = {From::AtOrAfter, at.key, first - at.position, limit};
     }
-    const auto beyond = anchors_.lower_bound(last);
-    if (beyond != anchors_.end() && beyond->first - last < best.offset)
-        best = {From::AtOrBefore, beyond->second, beyond->first - last, limit};
+    const auto beyond = std::lower_bound(anchors_.begin(), anchors_.end(), last, byPosition);
+    if (beyond != anchors_.end() && beyond->position - last < best.offset)
+        best = {From::AtOrBefore, beyond->key, beyond->position - last, limit};
 
     std::vector<Row> rows = read(best);
     runStart_ = first;
@@ -242,32 +247,39 @@ void RecordWindowCore::trimBack() const {
 }
 
 void RecordWindowCore::noteAnchor(std::size_t position, int64_t key) const {
-    anchors_[position] = key;
-    if (anchors_.size() <= kMaxAnchors) return;
-    // Thinned evenly: every other anchor goes.
-    bool drop = false;
-    for (auto it = anchors_.begin(); it != anchors_.end();) {
-        it = drop && it->first != position ? anchors_.erase(it) : std::next(it);
-        drop = !drop;
+    const auto at =
+        std::lower_bound(anchors_.begin(), anchors_.end(), position,
+                         [](const Anchor& anchor, std::size_t p) { return anchor.position < p; });
+    if (at != anchors_.end() && at->position == position) {
+        at->key = key;
+        return;
     }
+    anchors_.insert(at, {position, key});
+    if (anchors_.size() <= kMaxAnchors) return;
+    // Thinned evenly: every other anchor goes, the new one stays.
+    std::vector<Anchor> kept;
+    kept.reserve(anchors_.size() / 2 + 1);
+    for (std::size_t i = 0; i < anchors_.size(); ++i)
+        if (i % 2 == 0 || anchors_[i].position == position) kept.push_back(anchors_[i]);
+    anchors_ = std::move(kept);
 }
 
 void RecordWindowCore::shiftAfter(int64_t key, int delta) {
-    std::map<std::size_t, int64_t> shifted;
-    for (const auto& [at, anchored] : anchors_) {
-        if (anchored == key) continue;
-        const bool moves = before(key, anchored);
-        shifted.emplace(!moves ? at : delta > 0 ? at + 1 : at - 1, anchored);
-    }
-    anchors_ = std::move(shifted);
+    // Anchors are in list order: those after the key are the tail.
+    std::erase_if(anchors_, [key](const Anchor& anchor) { return anchor.key == key; });
+    const auto tail =
+        std::partition_point(anchors_.begin(), anchors_.end(),
+                             [&](const Anchor& anchor) { return !before(key, anchor.key); });
+    for (auto it = tail; it != anchors_.end(); ++it)
+        it->position = delta > 0 ? it->position + 1 : it->position - 1;
 }
 
 std::optional<std::size_t> RecordWindowCore::positionOf(uint64_t id) const {
     const auto key = static_cast<int64_t>(id);
     if (hidden_.contains(key)) return std::nullopt;
-    const auto inRun = std::lower_bound(run_.begin(), run_.end(), key, [this](const Row& row, int64_t k) {
-        return before(row.key, k);
-    });
+    const auto inRun =
+        std::lower_bound(run_.begin(), run_.end(), key,
+                         [this](const Row& row, int64_t k) { return before(row.key, k); });
     if (inRun != run_.end() && inRun->key == key)
         return runStart_ + static_cast<std::size_t>(inRun - run_.begin());
     if (memberInDatabase(key) != true) return std::nullopt;
@@ -313,11 +325,12 @@ void RecordWindowCore::reloadFor(uint64_t value) {
 bool RecordWindowCore::countSlice(std::size_t limit) {
     // Counted on the (column, key) index, a slice at a time from where the last one ended.
     const QString aggregate = descending_ ? QStringLiteral("min") : QStringLiteral("max");
-    QString inner = QStringLiteral("select %1 from %2 where %3 = ?").arg(keyColumn_, table_, column_);
+    QString inner =
+        QStringLiteral("select %1 from %2 where %3 = ?").arg(keyColumn_, table_, column_);
     std::vector<SqlValue> arguments{value_};
     if (countedTo_) {
-        inner += QStringLiteral(" and %1 %2 ?").arg(keyColumn_,
-                                                    descending_ ? QStringLiteral("<") : QStringLiteral(">"));
+        inner += QStringLiteral(" and %1 %2 ?")
+                     .arg(keyColumn_, descending_ ? QStringLiteral("<") : QStringLiteral(">"));
         arguments.emplace_back(*countedTo_);
     }
     inner += QStringLiteral(" order by %1 %2 limit ?")
@@ -405,8 +418,9 @@ void RecordWindowCore::added(const NSObjectExtention& record, int64_t key) {
         if (before(key, run_.front().key)) {
             ++runStart_;
         } else if (!before(run_.back().key, key)) {
-            const auto at = std::lower_bound(run_.begin(), run_.end(), key,
-                                             [this](const Row& row, int64_t k) { return before(row.key, k); });
+            const auto at =
+                std::lower_bound(run_.begin(), run_.end(), key,
+                                 [this](const Row& row, int64_t k) { return before(row.key, k); });
             run_.insert(at, Row{key, copyOf(record), valuesOf(record)});
             trimBack();
         }
@@ -418,7 +432,8 @@ void RecordWindowCore::removed(int64_t key) {
     if (isCounted(key)) --counted_;
     kept_.erase(key);
     if (hidden_.erase(key)) return;  // its place was already given up
-    const auto at = std::find_if(run_.begin(), run_.end(), [key](const Row& row) { return row.key == key; });
+    const auto at =
+        std::find_if(run_.begin(), run_.end(), [key](const Row& row) { return row.key == key; });
     if (at != run_.end())
         run_.erase(at);
     else if (!run_.empty() && before(key, run_.front().key))
@@ -429,8 +444,9 @@ void RecordWindowCore::removed(int64_t key) {
 void RecordWindowCore::recordWillBeSaved(const NSObjectExtention& record) {
     const int64_t key = keyOf(record);
     savingKey_ = key;
-    const bool held = kept_.contains(key) || hidden_.contains(key) ||
-                      std::any_of(run_.begin(), run_.end(), [key](const Row& row) { return row.key == key; });
+    const bool held =
+        kept_.contains(key) || hidden_.contains(key) ||
+        std::any_of(run_.begin(), run_.end(), [key](const Row& row) { return row.key == key; });
     savingWasMember_ = held || memberInDatabase(key).value_or(false);
 }
 

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -137,8 +136,12 @@ class RecordWindowCore : public TableObserver {
     mutable std::size_t runStart_ = 0;
     // Records outside the run that someone holds or that were changed in memory.
     mutable std::unordered_map<int64_t, Row> kept_;
-    // position → key of rows seen before, to start later reads near them.
-    mutable std::map<std::size_t, int64_t> anchors_;
+    // Rows seen before (position, key), by position, to start later reads near them.
+    struct Anchor {
+        std::size_t position;
+        int64_t key;
+    };
+    mutable std::vector<Anchor> anchors_;
     std::set<int64_t> hidden_;
     QString hiddenJson_;
 

@@ -100,9 +100,8 @@ TEST_F(TimelineLargeCacheTest, APageMergesInPlaceAndTheCountMatchesTheTable) {
         body.appendInt32(3);
         for (uint64_t id : {5000u, 1500u, 5001u}) {
             body.appendInt64(id);
-            body.appendString(QStringLiteral(R"({"content":"秘密 %1","img":"id:1"})")
-                                  .arg(id)
-                                  .toStdString());
+            body.appendString(
+                QStringLiteral(R"({"content":"秘密 %1","img":"id:1"})").arg(id).toStdString());
             body.appendInt32(9);
             body.appendInt32(1);
             body.appendInt32(2);
@@ -113,7 +112,8 @@ TEST_F(TimelineLargeCacheTest, APageMergesInPlaceAndTheCountMatchesTheTable) {
     const auto rows = UserDataBaseManager::sharedInstance().executeQuery(
         QStringLiteral("select count(*) from FEED where DBUid = ?"), {static_cast<int64_t>(kUser)});
     ASSERT_TRUE(rows && rows->next());
-    EXPECT_EQ(main().feedDataArray().size(), static_cast<std::size_t>(rows->longLongIntForColumn(0)));
+    EXPECT_EQ(main().feedDataArray().size(),
+              static_cast<std::size_t>(rows->longLongIntForColumn(0)));
     EXPECT_EQ(textAt(0), secret(5001));
     EXPECT_EQ(textAt(1), secret(5000));
     EXPECT_EQ(textAt(2), secret(3000));

@@ -49,7 +49,8 @@ class Model {
     void hide(std::size_t position) { shown_.erase(shown_.begin() + static_cast<long>(position)); }
     void showHidden() {
         shown_.assign(all_.begin(), all_.end());
-        std::sort(shown_.begin(), shown_.end(), [this](int64_t a, int64_t b) { return before(a, b); });
+        std::sort(shown_.begin(), shown_.end(),
+                  [this](int64_t a, int64_t b) { return before(a, b); });
     }
     const std::vector<int64_t>& shown() const { return shown_; }
     uint64_t at(std::size_t position) const { return static_cast<uint64_t>(shown_[position]); }
@@ -77,8 +78,9 @@ class RecordWindowTest : public testing::TestWithParam<Order> {
         db().executeUpdate(QStringLiteral("COMMIT"));
     }
     static std::size_t countInTable(uint64_t owner) {
-        const auto rows = db().executeQuery(
-            QStringLiteral("select count(*) from FEED where DBUid = ?"), {static_cast<int64_t>(owner)});
+        const auto rows =
+            db().executeQuery(QStringLiteral("select count(*) from FEED where DBUid = ?"),
+                              {static_cast<int64_t>(owner)});
         return rows && rows->next() ? static_cast<std::size_t>(rows->longLongIntForColumn(0)) : 0;
     }
     void expectRow(const RecordWindow<Feed>& list, std::size_t position) {
@@ -152,9 +154,9 @@ TEST_P(RecordWindowTest, SavedRecordsMergeInPlaceWithoutReadingTheTableAgain) {
     // New secrets above, inside and below the run, one of another user, and one already
     // listed with new counts: a page as the timeline stores it.
     const uint64_t inside = held->feedId + 1;
-    std::vector<Feed> page{secret(2000, kMe), secret(inside, kMe), secret(4, kMe),
-                           secret(5, kOther), secret(held->feedId, kMe, 41),
-                           secret(kHighId + 3, kMe)};
+    std::vector<Feed> page{
+        secret(2000, kMe), secret(inside, kMe),           secret(4, kMe),
+        secret(5, kOther), secret(held->feedId, kMe, 41), secret(kHighId + 3, kMe)};
     for (Feed& feed : page) {
         feed.synchronize();
         if (feed.DBUid == kMe) model.add(feed.feedId);
@@ -181,7 +183,7 @@ TEST_P(RecordWindowTest, RecordsHeldOrChangedInMemoryStayTheSameObject) {
     list.finishCounting();
     std::shared_ptr<Feed> shown = list[2];
     Feed* liked = list[3].get();
-    liked->likeNum += 1;  // as the like button does
+    liked->likeNum += 1;    // as the like button does
     list[list.size() - 1];  // far away: the run moves
     list[list.size() / 2];
     EXPECT_EQ(list[2], shown) << "held by a row or the detail screen";
@@ -218,8 +220,8 @@ TEST_P(RecordWindowTest, HiddenRowsLeaveTheListUntilShownAgain) {
     EXPECT_FALSE(list.hide(above)) << "already off the list";
     EXPECT_FALSE(list.hide(9)) << "another user's";
     ASSERT_EQ(list.size(), total - 3);
-    for (const std::size_t position : {std::size_t{0}, std::size_t{1}, std::size_t{5},
-                                       total / 2, total - 4, std::size_t{4}})
+    for (const std::size_t position :
+         {std::size_t{0}, std::size_t{1}, std::size_t{5}, total / 2, total - 4, std::size_t{4}})
         expectRow(list, position);
     EXPECT_EQ(list.positionOf(inRun), std::nullopt);
 
@@ -247,9 +249,9 @@ TEST_P(RecordWindowTest, RandomReadsSavesAndHidesAgreeWithTheTable) {
             case 0: {  // a page of one secret, mine or another user's, new or known again
                 const uint64_t id = random() % 7000 + 1;
                 const uint64_t owner = random() % 4 ? kMe : kOther;
-                const auto stored = db().executeQuery(
-                    QStringLiteral("select DBUid from FEED where feedId = ?"),
-                    {static_cast<int64_t>(id)});
+                const auto stored =
+                    db().executeQuery(QStringLiteral("select DBUid from FEED where feedId = ?"),
+                                      {static_cast<int64_t>(id)});
                 // Rows changing owner are covered elsewhere.
                 if (stored && stored->next() &&
                     stored->longLongIntForColumn(0) != static_cast<int64_t>(owner))
