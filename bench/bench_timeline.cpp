@@ -2,9 +2,11 @@
 // first frame, storing a page from the server and showing it, and scrolling the whole list
 // with the time of every step.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -140,42 +142,113 @@ BENCHMARK(BM_StoreAndShowAPage)
     ->Args({1'000'000, 0})
     ->Unit(benchmark::kMicrosecond);
 
-// The whole list from top to bottom in 100-point steps, each step timed on its own.
+using Clock = std::chrono::steady_clock;
+
+// CPU time of this thread: a step's own work, without the time the shared machine gave others.
+double threadCpuMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+struct Steps {
+    std::vector<float> wall;
+    std::vector<float> cpu;
+    template <class F>
+    void time(F&& step) {
+        const auto start = Clock::now();
+        const double cpuStart = threadCpuMicros();
+        step();
+        cpu.push_back(static_cast<float>(threadCpuMicros() - cpuStart));
+        wall.push_back(std::chrono::duration<float, std::micro>(Clock::now() - start).count());
+    }
+};
+
+void reportSteps(benchmark::State& state, Steps& steps, double firstOffset = 0) {
+    const auto worst = std::max_element(steps.cpu.begin(), steps.cpu.end());
+    // Where the step of most work was: the row at the top of the screen after it.
+    state.counters["worst_cpu_row"] =
+        (firstOffset + 100.0 * static_cast<double>(worst - steps.cpu.begin())) / 330;
+    state.counters["steps"] = static_cast<double>(steps.wall.size());
+    for (auto [times, name] : {std::pair{&steps.wall, "wall"}, std::pair{&steps.cpu, "cpu"}}) {
+        std::sort(times->begin(), times->end());
+        const auto at = [&](double share) {
+            const auto index = static_cast<std::size_t>(share * static_cast<double>(times->size()));
+            return static_cast<double>((*times)[std::min(times->size() - 1, index)]);
+        };
+        const std::string prefix(name);
+        state.counters[prefix + "_p50_us"] = at(0.5);
+        state.counters[prefix + "_p99_us"] = at(0.99);
+        state.counters[prefix + "_p99.9_us"] = at(0.999);
+        state.counters[prefix + "_p99.99_us"] = at(0.9999);
+        state.counters[prefix + "_worst_us"] = static_cast<double>(times->back());
+    }
+    state.counters["rows_held"] = static_cast<double>(timeline().feedDataArray().rowsHeld());
+    state.counters["rss_mb"] = residentMegabytes();
+}
+
+// The whole list from top to bottom in 100-point steps, each step timed on its own: the rows
+// read, configured and laid out. Painting is left out (the window does not update), so a
+// million steps take a minute; what the event loop would do between frames (the posted
+// events) is done after every step. Each step's wall time and its own CPU time are kept: on a
+// shared machine a step can wait for the processor without doing more work.
 void BM_ScrollWholeList(benchmark::State& state) {
     useCacheOf(state.range(0));
     timeline().reloadFromCache();
     finishCounting();
     TableView* table = timeline().feedTableView();
-    using Clock = std::chrono::steady_clock;
-    std::vector<float> steps;
+    // Every background drawn once, as after the first screens of any list.
+    for (int section = 0; section < 40; ++section)
+        table->scrollToRowAtIndexPath({section, 0});
+    timelineWindow()->setUpdatesEnabled(false);
+    Steps steps;
     for (auto _ : state) {
-        steps.clear();
-        steps.reserve(static_cast<std::size_t>(table->contentHeight() / 100) + 1);
+        steps.wall.reserve(static_cast<std::size_t>(table->contentHeight() / 100) + 1);
+        steps.cpu.reserve(steps.wall.capacity());
         for (double y = 0; y < table->contentHeight(); y += 100) {
-            const auto start = Clock::now();
-            table->setContentOffset(y);
-            steps.push_back(std::chrono::duration<float, std::micro>(Clock::now() - start).count());
+            steps.time([&] {
+                table->setContentOffset(y);
+                QCoreApplication::sendPostedEvents();
+            });
         }
-        table->setContentOffset(0);
     }
-    std::sort(steps.begin(), steps.end());
-    const auto at = [&](double share) {
-        return static_cast<double>(
-            steps[std::min(steps.size() - 1,
-                           static_cast<std::size_t>(share * static_cast<double>(steps.size())))]);
-    };
-    state.counters["steps"] = static_cast<double>(steps.size());
-    state.counters["p50_us"] = at(0.5);
-    state.counters["p99_us"] = at(0.99);
-    state.counters["p99.99_us"] = at(0.9999);
-    state.counters["worst_us"] = static_cast<double>(steps.back());
+    timelineWindow()->setUpdatesEnabled(true);
+    table->setContentOffset(0);
     state.counters["cells"] = table->cellsCreated();
-    state.counters["rows_held"] = static_cast<double>(timeline().feedDataArray().rowsHeld());
-    state.counters["rss_mb"] = residentMegabytes();
+    reportSteps(state, steps);
 }
 BENCHMARK(BM_ScrollWholeList)
     ->Arg(10'000)
     ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// Whole frames (the step, the event loop's work and the paint) over 3,000 rows from the top
+// (range 1 = 0) or from the end (range 1 = 1) of the list.
+void BM_ScrollFrames(benchmark::State& state) {
+    useCacheOf(state.range(0));
+    timeline().reloadFromCache();
+    finishCounting();
+    TableView* table = timeline().feedTableView();
+    for (int section = 0; section < 40; ++section)
+        table->scrollToRowAtIndexPath({section, 0});
+    const double span = 3'000 * 330.0;
+    const double from = state.range(1) ? table->contentHeight() - span : 0;
+    Steps steps;
+    for (auto _ : state) {
+        for (double y = from; y < from + span; y += 100) {
+            steps.time([&] {
+                table->setContentOffset(y);
+                QCoreApplication::processEvents();
+            });
+        }
+    }
+    table->setContentOffset(0);
+    reportSteps(state, steps, from);
+}
+BENCHMARK(BM_ScrollFrames)
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
