@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -142,9 +143,36 @@ BENCHMARK(BM_StoreAndShowAPage)
     ->Args({1'000'000, 0})
     ->Unit(benchmark::kMicrosecond);
 
+// The same page without the cursor's settings write (two fdatasync that dominate the wall
+// time above on a busy disk): ten secrets saved, merged into the list, the table redrawn.
+void BM_SaveMergeAndShowTenSecrets(benchmark::State& state) {
+    useCacheOf(state.range(0));
+    finishCounting();
+    TableView* table = timeline().feedTableView();
+    table->setContentOffset(0);
+    static uint64_t nextId = 20'000'000;
+    for (auto _ : state) {
+        for (uint64_t i = 0; i < 10; ++i) {
+            Feed feed;
+            feed.feedId = nextId++;
+            feed.contentJson = QString::fromUtf8(kContent);
+            FeedListReply::decodeContent(feed);
+            feed.addressStr = QStringLiteral("朋友圈");
+            feed.likeNum = 12;
+            if (!feed.synchronize()) state.SkipWithError("not saved");
+        }
+        table->reloadData();
+    }
+    state.counters["secrets"] = static_cast<double>(timeline().feedDataArray().size());
+}
+BENCHMARK(BM_SaveMergeAndShowTenSecrets)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
+
 using Clock = std::chrono::steady_clock;
 
-// CPU time of this thread: a step's own work, without the time the shared machine gave others.
+// CPU time of this thread: a step's own work, without the time other processes ran.
 double threadCpuMicros() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -164,10 +192,11 @@ struct Steps {
     }
 };
 
-void reportSteps(benchmark::State& state, Steps& steps, double firstOffset = 0) {
+void reportSteps(benchmark::State& state, Steps& steps, double firstOffset = 0,
+                 const std::string& label = {}) {
     const auto worst = std::max_element(steps.cpu.begin(), steps.cpu.end());
     // Where the step of most work was: the row at the top of the screen after it.
-    state.counters["worst_cpu_row"] =
+    state.counters[label + "worst_cpu_row"] =
         (firstOffset + 100.0 * static_cast<double>(worst - steps.cpu.begin())) / 330;
     state.counters["steps"] = static_cast<double>(steps.wall.size());
     for (auto [times, name] : {std::pair{&steps.wall, "wall"}, std::pair{&steps.cpu, "cpu"}}) {
@@ -176,7 +205,7 @@ void reportSteps(benchmark::State& state, Steps& steps, double firstOffset = 0) 
             const auto index = static_cast<std::size_t>(share * static_cast<double>(times->size()));
             return static_cast<double>((*times)[std::min(times->size() - 1, index)]);
         };
-        const std::string prefix(name);
+        const std::string prefix = label + name;
         state.counters[prefix + "_p50_us"] = at(0.5);
         state.counters[prefix + "_p99_us"] = at(0.99);
         state.counters[prefix + "_p99.9_us"] = at(0.999);
@@ -189,9 +218,12 @@ void reportSteps(benchmark::State& state, Steps& steps, double firstOffset = 0) 
 
 // The whole list from top to bottom in 100-point steps, each step timed on its own: the rows
 // read, configured and laid out. Painting is left out (the window does not update), so a
-// million steps take a minute; what the event loop would do between frames (the posted
-// events) is done after every step. Each step's wall time and its own CPU time are kept: on a
-// shared machine a step can wait for the processor without doing more work.
+// million steps take half a minute; what the event loop would do between frames (posted
+// events, deferred deletes) is done after every step. Each step's wall time and its own CPU
+// time are kept. This virtual machine also stalls any thread now and then (a plain loop of
+// 5 µs steps sees ~1 step a second above 4 ms, up to ~35 ms of "CPU" time), so the list is
+// scrolled three times and each step counts with its least time ("min_"); the worst of any
+// single pass is reported beside it ("any_").
 void BM_ScrollWholeList(benchmark::State& state) {
     useCacheOf(state.range(0));
     timeline().reloadFromCache();
@@ -201,21 +233,38 @@ void BM_ScrollWholeList(benchmark::State& state) {
     for (int section = 0; section < 40; ++section)
         table->scrollToRowAtIndexPath({section, 0});
     timelineWindow()->setUpdatesEnabled(false);
-    Steps steps;
+    const auto count = static_cast<std::size_t>(table->contentHeight() / 100) + 1;
+    Steps least;
+    least.wall.assign(count, std::numeric_limits<float>::max());
+    least.cpu.assign(count, std::numeric_limits<float>::max());
+    float anyWall = 0, anyCpu = 0;
     for (auto _ : state) {
-        steps.wall.reserve(static_cast<std::size_t>(table->contentHeight() / 100) + 1);
-        steps.cpu.reserve(steps.wall.capacity());
-        for (double y = 0; y < table->contentHeight(); y += 100) {
-            steps.time([&] {
-                table->setContentOffset(y);
-                QCoreApplication::sendPostedEvents();
-            });
+        for (int pass = 0; pass < 3; ++pass) {
+            Steps steps;
+            steps.wall.reserve(count);
+            steps.cpu.reserve(count);
+            for (double y = 0; y < table->contentHeight(); y += 100) {
+                steps.time([&] {
+                    table->setContentOffset(y);
+                    QCoreApplication::sendPostedEvents();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                });
+            }
+            for (std::size_t i = 0; i < steps.wall.size(); ++i) {
+                least.wall[i] = std::min(least.wall[i], steps.wall[i]);
+                least.cpu[i] = std::min(least.cpu[i], steps.cpu[i]);
+            }
+            anyWall = std::max(anyWall, *std::max_element(steps.wall.begin(), steps.wall.end()));
+            anyCpu = std::max(anyCpu, *std::max_element(steps.cpu.begin(), steps.cpu.end()));
+            table->setContentOffset(0);
         }
     }
+    least.wall.resize(std::min(count, least.wall.size()));
     timelineWindow()->setUpdatesEnabled(true);
-    table->setContentOffset(0);
     state.counters["cells"] = table->cellsCreated();
-    reportSteps(state, steps);
+    state.counters["any_wall_worst_us"] = static_cast<double>(anyWall);
+    state.counters["any_cpu_worst_us"] = static_cast<double>(anyCpu);
+    reportSteps(state, least, 0, "min_");
 }
 BENCHMARK(BM_ScrollWholeList)
     ->Arg(10'000)
