@@ -9,7 +9,8 @@
 // key order, read on demand: `list[i]` reads the page around row i when it is not held. A
 // record handed out stays the one object for that row while anyone holds it; a record changed
 // in memory (a like) is kept until the table's copy is saved again or the list reloads.
-// Saves into the table merge in place. See docs/architecture.md, "Lists over the cache".
+// Saves into the table merge in place. Empty until the first `reload()`. See
+// docs/architecture.md, "Lists over the cache".
 template <class T>
 class RecordWindow : public RecordWindowCore {
   public:

@@ -282,6 +282,7 @@ void MainViewController::tableViewDidSelectedIndexForCell(bool phoneBook,
 }
 
 void MainViewController::gotoDetailViewCtl(const std::shared_ptr<Feed>& feed, bool animated) {
+    if (!feed) return;  // the row left the cache behind the list's back
     auto* detail = new DetailSecretViewController;
     detail->setSignalFeed(feed);
     if (NavigationController* stack = navigationController())
