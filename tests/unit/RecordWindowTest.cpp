@@ -163,6 +163,10 @@ TEST_P(RecordWindowTest, SavedRecordsMergeInPlaceWithoutReadingTheTableAgain) {
     }
     ASSERT_EQ(list.size(), model.shown().size());
     EXPECT_EQ(list.size(), countInTable(kMe));
+    const auto heldAt =
+        std::find(model.shown().begin(), model.shown().end(), static_cast<int64_t>(held->feedId));
+    EXPECT_EQ(list[static_cast<std::size_t>(heldAt - model.shown().begin())], held)
+        << "the rows merged above it moved the held run down";
     EXPECT_EQ(held->likeNum, 41u) << "the held record took the new counts";
     const std::size_t at = *list.positionOf(held->feedId);
     EXPECT_EQ(list[at], held) << "and is still the one object of its row";
