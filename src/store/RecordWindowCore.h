@@ -28,10 +28,10 @@ class RecordWindowCore : public TableObserver {
   public:
     enum class Order { NewestFirst, OldestFirst };  // by descending or ascending key
     struct Budget {
-        int pageRows = 32;       // rows read at a time
-        int heldRows = 96;       // rows of the run kept at most
-        int firstCount = 2048;   // rows counted before the list is first shown
-        int countSlice = 65536;  // rows counted per turn of the main queue afterwards
+        int pageRows = 32;      // rows read at a time
+        int heldRows = 96;      // rows of the run kept at most
+        int firstCount = 2048;  // rows counted before the list is first shown
+        int countSlice = 8192;  // rows counted per turn of the main queue afterwards (~1 ms)
     };
 
     ~RecordWindowCore() override;
