@@ -1,8 +1,12 @@
-// Load client for the development server: timeline pages per second with 10,000 secrets
-// stored, for 1 and 16 concurrent clients, and the round-trip latency on loopback, beside
-// the floor of the same run: a request the server answers at once (an unknown operation,
-// answered -1), sent by the same client between its page requests. Run it once as it is and
-// once under `taskset -c 0` (server and client on one core).
+// Load clients for the development server, on blocking loopback sockets of their own threads
+// while the server runs on the main thread:
+//   1. timeline pages with 10,000 secrets stored, 1 and 16 clients, and one client's pages
+//      beside the floor of the same run: between its pages the client sends an operation the
+//      server does not know (framed, dispatched and answered -1 at once). Run it once as it is
+//      and once under `taskset -c 0` (server and clients on one core);
+//   2. the same 16 page readers while 4 connections sign in without pause;
+//   3. a mixed load from 50 clients: sign-ins, pages, details, likes, comments, publishes.
+// Every figure counts requests lost (no reply, a wrong one, a closed connection).
 #include <SQLiteCpp/Transaction.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -17,104 +21,276 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <thread>
 
 #include "Accounts.h"
+#include "Crypto.h"
 #include "DevServer.h"
 #include "Secrets.h"
 #include "ServerDatabase.h"
+#include "Sessions.h"
+#include "services/Credentials.h"
 #include "wire/Package.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Result {
-    uint64_t pages = 0;
-    std::vector<double> latenciesMicros;
-    std::vector<double> echoMicros;
+struct User {
+    uint64_t id = 0;
+    std::string phone;
+    std::string key;
 };
 
-std::vector<uint8_t> timelineRequest(int32_t sequence, uint64_t user, const std::string& key,
-                                     uint64_t cursor) {
-    Package p;
-    for (const uint32_t word :
-         {0u, Package::kMagic, Package::kVersion, 2u, 3u, static_cast<uint32_t>(sequence)})
-        p.appendInt32(word);
-    p.lastedFeedsWithUserId(user, key, 0, cursor, 10);
-    return p.getData();
-}
-
-// An operation the server does not know: framed, dispatched and answered -1 at once.
-std::vector<uint8_t> echoRequest(int32_t sequence, uint64_t user, const std::string& key) {
-    Package p;
-    for (const uint32_t word :
-         {0u, Package::kMagic, Package::kVersion, 2u, 99u, static_cast<uint32_t>(sequence)})
-        p.appendInt32(word);
-    p.appendInt64(user);
-    p.appendString(key);
-    return p.getData();
-}
-
-bool readExactly(int fd, uint8_t* into, std::size_t count) {
-    while (count > 0) {
-        const ssize_t got = ::recv(fd, into, count, 0);
-        if (got <= 0) return false;
-        into += got;
-        count -= static_cast<std::size_t>(got);
+// One blocking connection; call() sends a frame and reads its reply.
+class Connection {
+  public:
+    explicit Connection(quint16 port) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ok_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     }
-    return true;
-}
+    ~Connection() { ::close(fd_); }
+    bool ok() const { return ok_; }
 
-bool roundTrip(int fd, const std::vector<uint8_t>& request, std::vector<uint8_t>& reply) {
-    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) < 0) return false;
-    if (!readExactly(fd, reply.data(), 4)) return false;
-    const uint32_t length = Package::lengthWordOf({reply.data(), 4});
-    if (length + 4 > reply.size()) reply.resize(length + 4);
-    return readExactly(fd, reply.data() + 4, length);
-}
+    // The reply to a request built by `body` for the operation; nothing when it was lost.
+    std::optional<Package> call(Operation operation, const std::function<void(Package&)>& body) {
+        std::optional<Package> reply =
+            exchange(static_cast<uint32_t>(subSystemOf(operation)), protocolOf(operation), body);
+        if (reply && reply->operation() != operation) return std::nullopt;
+        return reply;
+    }
+    // The floor: an operation the server does not know, with a body like a page request's.
+    std::optional<Package> echo(const User& user) {
+        return exchange(2, 99, [&](Package& p) {
+            p.appendInt64(user.id);
+            p.appendString(user.key);
+        });
+    }
 
-// One client: requests pages from random cursors until the time is up; with `echo`, an
-// answered-at-once request before each page, timed apart.
-Result runClient(quint16 port, uint64_t user, std::string key, double seconds, uint32_t seed,
-                 bool echo) {
-    Result result;
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return result;
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    std::mt19937 random(seed);
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    std::vector<uint8_t> reply(1 << 16);
-    const auto micros = [](Clock::time_point since) {
-        return std::chrono::duration<double, std::micro>(Clock::now() - since).count();
-    };
-    for (int32_t sequence = 1; Clock::now() < end; sequence += 2) {
-        if (echo) {
-            const auto start = Clock::now();
-            if (!roundTrip(fd, echoRequest(sequence + 1, user, key), reply)) break;
-            result.echoMicros.push_back(micros(start));
+  private:
+    std::optional<Package> exchange(uint32_t subSystem, uint32_t protocol,
+                                    const std::function<void(Package&)>& body) {
+        Package request;
+        for (const uint32_t word : {0u, Package::kMagic, Package::kVersion, subSystem, protocol,
+                                    static_cast<uint32_t>(++sequence_)})
+            request.appendInt32(word);
+        body(request);
+        const auto& bytes = request.getData();
+        if (::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(bytes.size()))
+            return std::nullopt;
+        std::vector<uint8_t> reply(4);
+        if (!readExactly(reply.data(), 4)) return std::nullopt;
+        reply.resize(Package::lengthWordOf({reply.data(), 4}) + 4);
+        if (!readExactly(reply.data() + 4, reply.size() - 4)) return std::nullopt;
+        Package package(std::move(reply));
+        if (package.packgeSequnce() != sequence_) return std::nullopt;
+        return package;
+    }
+
+    bool readExactly(uint8_t* into, std::size_t count) {
+        while (count > 0) {
+            const ssize_t got = ::recv(fd_, into, count, 0);
+            if (got <= 0) return false;
+            into += got;
+            count -= static_cast<std::size_t>(got);
         }
-        const auto request = timelineRequest(sequence, user, key, random() % 9990);
-        const auto start = Clock::now();
-        if (!roundTrip(fd, request, reply)) break;
-        result.latenciesMicros.push_back(micros(start));
-        ++result.pages;
+        return true;
     }
-    ::close(fd);
-    return result;
-}
+    int fd_ = -1;
+    bool ok_ = false;
+    int32_t sequence_ = 0;
+};
+
+// Latencies per kind of request, and what was lost.
+struct Tally {
+    std::map<std::string, std::vector<double>> micros;
+    uint64_t lost = 0;
+    uint64_t refused = 0;  // answered with a non-zero code
+    void add(const Tally& other) {
+        for (const auto& [kind, values] : other.micros)
+            micros[kind].insert(micros[kind].end(), values.begin(), values.end());
+        lost += other.lost;
+        refused += other.refused;
+    }
+};
 
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1,
                            static_cast<std::size_t>(p * static_cast<double>(values.size())))];
+}
+
+// Times one request; a reply with a non-zero code counts as refused, none as lost.
+template <class Fn>
+std::optional<Package> timed(Tally& tally, const std::string& kind, Fn&& send) {
+    const auto start = Clock::now();
+    std::optional<Package> reply = send();
+    if (!reply) {
+        ++tally.lost;
+        return reply;
+    }
+    tally.micros[kind].push_back(
+        std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    if (reply->readResultCode() != 0) ++tally.refused;
+    return reply;
+}
+
+// The builder hashes the password as the app does.
+std::optional<Package> signIn(Connection& connection, const User& user) {
+    return connection.call(Operation::Login,
+                           [&](Package& p) { p.loginWithAccountType(1, user.phone, "123456"); });
+}
+
+// Runs `clients` threads of `fn` while the server's event loop turns on this thread.
+Tally runClients(int clients, const std::function<Tally(int)>& fn) {
+    std::vector<Tally> tallies(static_cast<std::size_t>(clients));
+    std::vector<std::thread> threads;
+    std::atomic<int> done{0};
+    for (int c = 0; c < clients; ++c)
+        threads.emplace_back([&, c] {
+            tallies[static_cast<std::size_t>(c)] = fn(c);
+            ++done;
+        });
+    while (done < clients)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (std::thread& thread : threads)
+        thread.join();
+    Tally all;
+    for (const Tally& tally : tallies)
+        all.add(tally);
+    return all;
+}
+
+void print(const char* title, const Tally& tally, double seconds) {
+    uint64_t total = 0;
+    for (const auto& [kind, values] : tally.micros)
+        total += values.size();
+    std::printf("%s: %.0f requests/s, lost %llu, refused %llu\n", title,
+                static_cast<double>(total) / seconds, static_cast<unsigned long long>(tally.lost),
+                static_cast<unsigned long long>(tally.refused));
+    std::printf("  %-10s %9s %11s %11s\n", "request", "count", "p50 (us)", "p99 (us)");
+    for (const auto& [kind, values] : tally.micros)
+        std::printf("  %-10s %9zu %11.0f %11.0f\n", kind.c_str(), values.size(),
+                    percentile(values, 0.50), percentile(values, 0.99));
+}
+
+Tally readPages(quint16 port, const User& user, double seconds, uint32_t seed) {
+    Tally tally;
+    Connection connection(port);
+    std::mt19937 random(seed);
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (connection.ok() && Clock::now() < end) {
+        const uint64_t cursor = random() % 9990;
+        if (!timed(tally, "page", [&] {
+                return connection.call(Operation::LastedFeeds, [&](Package& p) {
+                    p.lastedFeedsWithUserId(user.id, user.key, 0, cursor, 10);
+                });
+            }))
+            break;
+    }
+    return tally;
+}
+
+// One client's pages, each after an echo on the same connection, timed apart.
+Tally readPagesBesideEcho(quint16 port, const User& user, double seconds) {
+    Tally tally;
+    Connection connection(port);
+    std::mt19937 random(1);
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (connection.ok() && Clock::now() < end) {
+        const auto start = Clock::now();
+        if (!connection.echo(user)) {
+            ++tally.lost;
+            break;
+        }
+        tally.micros["echo"].push_back(
+            std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        const uint64_t cursor = random() % 9990;
+        if (!timed(tally, "page", [&] {
+                return connection.call(Operation::LastedFeeds, [&](Package& p) {
+                    p.lastedFeedsWithUserId(user.id, user.key, 0, cursor, 10);
+                });
+            }))
+            break;
+    }
+    return tally;
+}
+
+// One client of the mixed load: signs in, then mostly reads, sometimes acts, until the end of
+// the run (the sign-ins wait their turn at the password workers, inside the run).
+Tally mixedClient(quint16 port, User user, double seconds, uint32_t seed) {
+    Tally tally;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    Connection connection(port);
+    std::mt19937 random(seed);
+    auto reply = timed(tally, "sign-in", [&] { return signIn(connection, user); });
+    if (!reply) return tally;
+    reply->readInt64();
+    user.key = reply->readString().value_or("");
+    std::vector<uint64_t> circle;
+    while (connection.ok() && Clock::now() < end) {
+        const uint32_t dice = random() % 100;
+        const uint64_t secret = circle.empty() ? 1 : circle[random() % circle.size()];
+        std::optional<Package> answer;
+        if (dice < 50 || circle.empty()) {
+            const uint64_t cursor = random() % 9990;
+            answer = timed(tally, "page", [&] {
+                return connection.call(Operation::LastedFeeds, [&](Package& p) {
+                    p.lastedFeedsWithUserId(user.id, user.key, 0, cursor, 10);
+                });
+            });
+            if (answer && answer->readResultCode() == 0) {
+                answer->seek(Package::kHeaderSize + 12);
+                for (uint32_t n = answer->readInt32(); n > 0 && !answer->overrun(); --n) {
+                    const uint64_t id = answer->readInt64();
+                    answer->readString();
+                    answer->readInt32(), answer->readInt32(), answer->readInt32();
+                    if (answer->readString().value_or("") == "朋友圈" && circle.size() < 200)
+                        circle.push_back(id);
+                }
+            }
+        } else if (dice < 65) {
+            answer = timed(tally, "detail", [&] {
+                return connection.call(Operation::FeedDetailInfo, [&](Package& p) {
+                    p.feedDetailInfoWithUserId(user.id, user.key, secret);
+                });
+            });
+        } else if (dice < 82) {
+            const int32_t like = dice % 2 ? 1 : 2;
+            answer = timed(tally, "like", [&] {
+                return connection.call(Operation::SupportOrComment, [&](Package& p) {
+                    p.supportOrCommentWithUserId(user.id, user.key, secret, 0, like, "");
+                });
+            });
+        } else if (dice < 94) {
+            answer = timed(tally, "comment", [&] {
+                return connection.call(Operation::SupportOrComment, [&](Package& p) {
+                    p.supportOrCommentWithUserId(user.id, user.key, secret, 0, 4, "抱抱你");
+                });
+            });
+        } else if (dice < 99 || random() % 5 != 0) {
+            answer = timed(tally, "publish", [&] {
+                return connection.call(Operation::PublishSecret, [&](Package& p) {
+                    p.publishSecretWithUserId(user.id, user.key, "",
+                                              R"({"content":"今天也要加油","img":"id:4"})");
+                });
+            });
+        } else {
+            answer = timed(tally, "sign-in", [&] { return signIn(connection, user); });
+        }
+        if (!answer) break;
+    }
+    return tally;
 }
 
 }  // namespace
@@ -128,7 +304,8 @@ int main(int argc, char* argv[]) {
     QString error;
     options.parse({QStringLiteral("bench"), QStringLiteral("--data"), data.path(),
                    QStringLiteral("--tcp-port"), QStringLiteral("0"), QStringLiteral("--http-port"),
-                   QStringLiteral("0"), QStringLiteral("--web-port"), QStringLiteral("0")},
+                   QStringLiteral("0"), QStringLiteral("--web-port"), QStringLiteral("0"),
+                   QStringLiteral("--limit"), QStringLiteral("connections-per-peer=128")},
                   &error);
     DevServer server(options);
     if (!server.start(&error)) {
@@ -136,28 +313,29 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    // 16 readers, each with 4 friends among 40 writers; 10,000 secrets, a third of them liked.
+    // 50 readers, each with 4 friends among 40 writers; 10,000 secrets, a third of them liked.
     Accounts& accounts = server.accounts();
     Secrets& secrets = server.secrets();
-    std::vector<std::pair<uint64_t, std::string>> readers;
+    std::vector<User> readers;
     {
         SQLite::Transaction transaction(server.database().db());
+        const QByteArray password =
+            Crypto::hashPassword(Credentials::encodePasswordWithsha1(QStringLiteral("123456")))
+                .value();
         std::vector<uint64_t> writers;
         for (int i = 0; i < 40; ++i)
-            writers.push_back(accounts.createUser(QStringLiteral("1380000%1").arg(1000 + i),
-                                                  QStringLiteral("x")));
-        for (int r = 0; r < 16; ++r) {
-            const uint64_t id =
-                accounts.createUser(QStringLiteral("1390000%1").arg(1000 + r), QStringLiteral("x"));
+            writers.push_back(
+                accounts.createUser(QStringLiteral("1380000%1").arg(1000 + i), password));
+        for (int r = 0; r < 50; ++r) {
+            const QString phone = QStringLiteral("1390000%1").arg(1000 + r);
+            const uint64_t id = accounts.createUser(phone, password);
             QString book = QStringLiteral("[");
             for (int f = 0; f < 4; ++f)
                 book += QStringLiteral("{\"name\":\"x\",\"phone\":\"1380000%1\"},")
                             .arg(1000 + (r * 4 + f) % 40);
             book.chop(1);
             accounts.storeContacts(id, book + ']');
-            readers.emplace_back(
-                id, accounts.signIn(QStringLiteral("1390000%1").arg(1000 + r), QStringLiteral("x"))
-                        .userKey.toStdString());
+            readers.push_back({id, phone.toStdString(), {}});
         }
         std::mt19937 random(7);
         for (int s = 0; s < 10'000; ++s) {
@@ -169,55 +347,53 @@ int main(int argc, char* argv[]) {
                                  .arg(s)
                                  .arg(s % 12))
                     .second;
-            if (s % 3 == 0) secrets.act(writers[random() % writers.size()], secret, 0, 1, {});
+            if (s % 3 == 0) secrets.apply(writers[random() % writers.size()], secret, 0, 1, {}, 0);
         }
         transaction.commit();
     }
+    for (User& reader : readers)
+        reader.key = server.sessions().issue(reader.id).toStdString();
+    const quint16 port = server.tcpPort();
+    std::printf("%d readers, 10,000 secrets stored, %.0f s per run\n\n",
+                static_cast<int>(readers.size()), seconds);
 
-    std::printf("timeline pages with 10,000 secrets stored, %.0f s per run\n", seconds);
-    std::printf("%8s %10s %10s %10s %12s %12s %8s\n", "clients", "pages/s", "p50 (us)", "p99 (us)",
-                "echo p50", "echo p99", "p50/echo");
-    // One client with pages only, one timing the floor between its pages, then sixteen.
-    struct Run {
-        int clients;
-        bool echo;
-    };
-    for (const auto [clients, echo] : {Run{1, false}, Run{1, true}, Run{16, false}}) {
-        std::vector<Result> results(static_cast<std::size_t>(clients));
-        std::vector<std::thread> threads;
-        std::atomic<int> done{0};
-        const auto start = Clock::now();
-        for (int c = 0; c < clients; ++c) {
-            threads.emplace_back([&, c] {
-                const auto& [user, key] = readers[static_cast<std::size_t>(c)];
-                results[static_cast<std::size_t>(c)] = runClient(
-                    server.tcpPort(), user, key, seconds, static_cast<uint32_t>(c + 1), echo);
-                ++done;
-            });
-        }
-        while (done < clients)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        for (std::thread& thread : threads)
-            thread.join();
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        uint64_t pages = 0;
-        std::vector<double> latencies;
-        std::vector<double> echoes;
-        for (const Result& r : results) {
-            pages += r.pages;
-            latencies.insert(latencies.end(), r.latenciesMicros.begin(), r.latenciesMicros.end());
-            echoes.insert(echoes.end(), r.echoMicros.begin(), r.echoMicros.end());
-        }
-        const double p50 = percentile(latencies, 0.50);
-        if (echo)
-            std::printf("%8d %10s %10.0f %10.0f %12.0f %12.0f %8.2f\n", clients, "-", p50,
-                        percentile(latencies, 0.99), percentile(echoes, 0.50),
-                        percentile(echoes, 0.99), p50 / percentile(echoes, 0.50));
-        else
-            std::printf("%8d %10.0f %10.0f %10.0f %12s %12s %8s\n", clients,
-                        static_cast<double>(pages) / elapsed, p50, percentile(latencies, 0.99), "-",
-                        "-", "-");
+    for (const int clients : {1, 16}) {
+        const Tally pages = runClients(clients, [&](int c) {
+            return readPages(port, readers[static_cast<std::size_t>(c)], seconds,
+                             static_cast<uint32_t>(c + 1));
+        });
+        print(clients == 1 ? "pages, 1 client" : "pages, 16 clients", pages, seconds);
     }
+
+    const Tally floor =
+        runClients(1, [&](int) { return readPagesBesideEcho(port, readers[0], seconds); });
+    print("pages beside the echo floor, 1 client", floor, seconds);
+    std::printf(
+        "  page / echo: %.2f at p50, %.2f at p99\n\n",
+        percentile(floor.micros.at("page"), 0.50) / percentile(floor.micros.at("echo"), 0.50),
+        percentile(floor.micros.at("page"), 0.99) / percentile(floor.micros.at("echo"), 0.99));
+
+    // 16 readers and 4 connections that sign in again and again.
+    const Tally flood = runClients(20, [&](int c) {
+        if (c < 16)
+            return readPages(port, readers[static_cast<std::size_t>(c)], seconds,
+                             static_cast<uint32_t>(c + 100));
+        Tally tally;
+        Connection connection(port);
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (connection.ok() && Clock::now() < end)
+            if (!timed(tally, "sign-in",
+                       [&] { return signIn(connection, readers[static_cast<std::size_t>(c)]); }))
+                break;
+        return tally;
+    });
+    print("pages, 16 clients, while 4 connections sign in without pause", flood, seconds);
+
+    const Tally mixed = runClients(50, [&](int c) {
+        return mixedClient(port, readers[static_cast<std::size_t>(c)], seconds,
+                           static_cast<uint32_t>(c + 1000));
+    });
+    print("mixed load, 50 clients", mixed, seconds);
     server.stop();
     return 0;
 }

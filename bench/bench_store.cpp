@@ -8,6 +8,7 @@
 #include "core/ApplicationHome.h"
 #include "model/Feed.h"
 #include "model/UserInfo.h"
+#include "store/IdCondition.h"
 #include "store/RecordClass.h"
 #include "store/UserDataBaseManager.h"
 #include "wire/FeedListReply.h"
@@ -19,8 +20,10 @@ const char* const kContent =
     R"({"content":"今天终于鼓起勇气和他说了心里话，虽然结果不如意，但我不后悔。","img":"id:7"})";
 
 Package timelinePage(uint64_t firstId) {
+    constexpr Operation kPage = Operation::LastedFeeds;
     Package p;
-    for (const uint32_t word : {0u, Package::kMagic, Package::kVersion, 2u, 3u, 1u})
+    for (const uint32_t word : {0u, Package::kMagic, Package::kVersion,
+                                static_cast<uint32_t>(subSystemOf(kPage)), protocolOf(kPage), 1u})
         p.appendInt32(word);
     p.appendInt32(0);
     p.appendInt64(firstId + 9);
@@ -178,6 +181,23 @@ void BM_RawSelect(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_RawSelect)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// Opening secrets one after another: each detail reply looks its secret up by id. With the id
+// bound, one prepared statement serves them all; "statements" is the cache size at the end.
+void BM_LookUpSecretsById(benchmark::State& state) {
+    const QString table = QStringLiteral("BENCH%1").arg(10'000);
+    fillTable(table, 10'000);
+    DataBase& db = UserDataBaseManager::sharedInstance();
+    uint64_t id = 0;
+    for (auto _ : state) {
+        id = id % 10'000 + 1;
+        const std::vector<Feed> rows =
+            db.queryWithClass<Feed>(table, whereIdEquals(QStringLiteral("feedId"), id));
+        if (rows.size() != 1) state.SkipWithError("row missing");
+    }
+    state.counters["statements"] = static_cast<double>(db.cachedStatementCount());
+}
+BENCHMARK(BM_LookUpSecretsById)->Iterations(10'000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -11,17 +11,18 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes header(uint32_t protocol, int32_t sequence) {
+Bytes header(Operation operation, int32_t sequence) {
     Package p;
     for (const uint32_t word :
-         {0u, Package::kMagic, Package::kVersion, 2u, protocol, static_cast<uint32_t>(sequence)})
+         {0u, Package::kMagic, Package::kVersion, static_cast<uint32_t>(subSystemOf(operation)),
+          protocolOf(operation), static_cast<uint32_t>(sequence)})
         p.appendInt32(word);
     return p.bytes();
 }
 
 // A timeline page of ten secrets, as the server sends it.
 Bytes timelineReply(int32_t sequence, int items = 10) {
-    Package p(header(3, sequence));
+    Package p(header(Operation::LastedFeeds, sequence));
     p.appendInt32(0);
     p.appendInt64(123456);
     p.appendInt32(static_cast<uint32_t>(items));
@@ -38,7 +39,7 @@ Bytes timelineReply(int32_t sequence, int items = 10) {
 }
 
 Bytes replyOfSize(int32_t sequence, std::size_t size) {
-    Package p(header(3, sequence));
+    Package p(header(Operation::LastedFeeds, sequence));
     p.appendData(Bytes(size - Package::kHeaderSize, 0x5A));
     return p.getData();
 }

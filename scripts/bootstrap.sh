@@ -5,11 +5,12 @@ set -euo pipefail
 PACKAGES=(
     cmake make g++ pkg-config
     qt6-base-dev libqt6opengl6-dev
+    qt6-positioning-dev libqt6positioning6-plugins
     libsqlite3-dev libsqlitecpp-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    libcpp-httplib-dev libssl-dev
+    libcpp-httplib-dev libssl-dev libsodium-dev
     clang-14 libclang-rt-14-dev
-    fonts-wqy-microhei
+    fonts-wqy-microhei fonts-noto-cjk
     xvfb xauth
 )
 

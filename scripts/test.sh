@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the normal build, the same libraries and tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer, and each fuzz target for a bounded time.
+# Builds and runs every test: the layer check of the includes, the normal build, the same
+# libraries and tests under AddressSanitizer + UndefinedBehaviorSanitizer, and each fuzz target
+# for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -31,6 +32,14 @@ run_ctest() {
     passed=$((passed + total - bad))
     failed=$((failed + bad))
 }
+
+echo "== layers =="
+if bash scripts/check-layers.sh; then
+    passed=$((passed + 1))
+else
+    echo "layer check: FAILED"
+    failed=$((failed + 1))
+fi
 
 echo "== build (default) =="
 cmake --preset default >/dev/null

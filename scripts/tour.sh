@@ -14,4 +14,5 @@ trap 'if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null; wait "$serve
 start_dev_server "$build/xingjian-server" "$work/server" "$work/server.log"
 QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} timeout 300 "$build/xingjian" \
     --home "$work/home" --server 127.0.0.1 --tcp-port "$tcp" --http-port "$http" \
-    --web-port "$web" --contacts "$work/server/demo-contacts.vcf" --tour "$out" "$@"
+    --web-port "$web" --contacts "$work/server/demo-contacts.vcf" --location 31.2304,121.4737 \
+    --tour "$out" "$@"

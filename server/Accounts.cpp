@@ -9,8 +9,11 @@
 #include <cstdio>
 
 #include "Crypto.h"
+#include "PasswordHasher.h"
 #include "PhoneNumbers.h"
+#include "ResultCode.h"
 #include "ServerDatabase.h"
+#include "Sessions.h"
 
 namespace {
 
@@ -18,14 +21,41 @@ std::string text(const QString& value) {
     return value.toStdString();
 }
 
+QByteArray blob(const SQLite::Column& column) {
+    return QByteArray(static_cast<const char*>(column.getBlob()), column.getBytes());
+}
+
+// Completions run from the event loop, outside the request's own guard: a failure there is
+// answered here. The body calls done last, so done runs once.
+void guarded(const Accounts::Done& done, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "request failed: %s\n", failure.what());
+        done({ResultCode::ServerFault, 0, {}});
+    }
+}
+
+const Accounts::SignedIn kRefused{ResultCode::Refused, 0, {}};
+const Accounts::SignedIn kFault{ResultCode::ServerFault, 0, {}};
+
 }  // namespace
 
-Accounts::Accounts(ServerDatabase& database, QString fixedCode, QStringList mutedPhones,
+Accounts::Accounts(ServerDatabase& database, Sessions& sessions, PasswordHasher& hasher,
+                   const ServerLimits& limits, QString fixedCode, QStringList mutedPhones,
                    Clock clock)
     : database_(database),
+      sessions_(sessions),
+      hasher_(hasher),
       fixedCode_(std::move(fixedCode)),
       mutedPhones_(std::move(mutedPhones)),
-      clock_(std::move(clock)) {
+      clock_(std::move(clock)),
+      codeRequestsPerNumber_(limits.codeRequestsPerNumber, ServerLimits::kHour),
+      codeRequestsPerPeer_(limits.codeRequestsPerPeer, ServerLimits::kHour),
+      codeFailuresPerNumber_(limits.codeFailuresPerNumber, ServerLimits::kDay),
+      codeFailuresPerPeer_(limits.codeFailuresPerPeer, ServerLimits::kHour),
+      signInFailuresPerNumber_(limits.signInFailuresPerNumber, ServerLimits::kSignInWindow),
+      signInFailuresPerPeer_(limits.signInFailuresPerPeer, ServerLimits::kSignInWindow) {
     for (QString& phone : mutedPhones_)
         phone = PhoneNumbers::national(phone);
 }
@@ -52,124 +82,171 @@ QString Accounts::phoneOf(uint64_t userId) {
     return query.executeStep() ? QString::fromStdString(query.getColumn(0).getString()) : QString();
 }
 
-int32_t Accounts::requestCode(const QString& phone) {
-    if (!PhoneNumbers::isMobileNumber(phone)) return -2;
-    if (userWithPhone(phone)) return -1;
+int32_t Accounts::requestCode(const QString& phone, const QString& peer) {
+    if (!PhoneNumbers::isMobileNumber(phone)) return ResultCode::BadRequest;
+    const qint64 now = clock_();
+    // Counted before the look-up, so asking which numbers are registered costs the same.
+    if (!codeRequestsPerPeer_.take(peer, now)) return ResultCode::Refused;
+    const QString number = PhoneNumbers::national(phone);
+    if (userWithPhone(phone)) return ResultCode::Refused;
+    if (!codeRequestsPerNumber_.take(number, now)) return ResultCode::Refused;
     const QString code = newCode();
     auto store =
         database_.statement("insert or replace into codes (phone, code, created) values (?, ?, ?)");
-    store.bind(1, text(phone));
-    store.bind(2, text(code) + ":0");  // code and failed attempts
-    store.bind(3, static_cast<int64_t>(clock_()));
+    store.bind(1, text(number));
+    store.bind(2, text(code));
+    store.bind(3, static_cast<int64_t>(now));
     store.exec();
     std::fprintf(stderr, "verification code for %s: %s\n", qPrintable(phone), qPrintable(code));
-    return 0;
+    return ResultCode::Success;
 }
 
-Accounts::SignedIn Accounts::signUp(const QString& phone, const QString& code,
-                                    const QString& passwordHash) {
-    SignedIn out;
-    if (!PhoneNumbers::isMobileNumber(phone) || passwordHash.isEmpty()) {
-        out.result = -2;
-        return out;
-    }
-    if (userWithPhone(phone)) return out;
+void Accounts::signUp(const QString& phone, const QString& code, const QString& passwordHash,
+                      const QString& peer, Done done) {
+    if (!PhoneNumbers::isMobileNumber(phone) || passwordHash.isEmpty())
+        return done({ResultCode::BadRequest, 0, {}});
+    const QString number = PhoneNumbers::national(phone);
+    const qint64 now = clock_();
+    if (codeFailuresPerNumber_.isOver(number, now) || codeFailuresPerPeer_.isOver(peer, now) ||
+        userWithPhone(phone))
+        return done(kRefused);
     auto query = database_.statement("select code, created from codes where phone = ?");
-    query.bind(1, text(phone));
-    if (!query.executeStep()) return out;
-    const QStringList stored = QString::fromStdString(query.getColumn(0).getString()).split(':');
-    const qint64 created = query.getColumn(1).getInt64();
+    query.bind(1, text(number));
+    const bool found = query.executeStep();
+    const QByteArray stored =
+        found ? QByteArray::fromStdString(query.getColumn(0).getString()) : QByteArray();
+    const bool fresh = found && now - query.getColumn(1).getInt64() <= kCodeLifetime;
     query.reset();
-    const int attempts = stored.value(1).toInt();
-    if (clock_() - created > kCodeLifetime || attempts >= kMaxCodeAttempts) return out;
-    if (stored.value(0) != code) {
-        auto count = database_.statement("update codes set code = ? where phone = ?");
-        count.bind(1, text(stored.value(0) + ':' + QString::number(attempts + 1)));
-        count.bind(2, text(phone));
-        count.exec();
-        return out;
+    if (!fresh || !Crypto::equalInConstantTime(stored, code.toUtf8())) {
+        codeFailuresPerNumber_.record(number, now);
+        codeFailuresPerPeer_.record(peer, now);
+        return done(kRefused);
     }
-    SQLite::Savepoint transaction(database_.db(), "change");
-    out.userId = createUser(phone, passwordHash);
     auto used = database_.statement("delete from codes where phone = ?");
-    used.bind(1, text(phone));
+    used.bind(1, text(number));
     used.exec();
-    out.userKey = issueKey(out.userId);
-    transaction.release();
-    out.result = 0;
-    return out;
+    const bool queued =
+        hasher_.hash(passwordHash, [this, phone, done](const std::optional<QByteArray>& encoded) {
+            guarded(done, [&] {
+                if (!encoded) return done(kFault);
+                if (userWithPhone(phone)) return done(kRefused);  // signed up meanwhile
+                SQLite::Savepoint transaction(database_.db(), "change");
+                SignedIn out{ResultCode::Success, createUser(phone, *encoded), {}};
+                out.userKey = sessions_.issue(out.userId);
+                transaction.release();
+                done(out);
+            });
+        });
+    if (!queued) done(kFault);
 }
 
-uint64_t Accounts::createUser(const QString& phone, const QString& passwordHash) {
-    const QByteArray salt = Crypto::randomBytes(16);
-    const QByteArray hash = Crypto::passwordHash(passwordHash, salt);
-    auto insert =
-        database_.statement("insert into users (phone, salt, hash, created) values (?, ?, ?, ?)");
+uint64_t Accounts::createUser(const QString& phone, const QByteArray& encodedPassword) {
+    auto insert = database_.statement(
+        "insert into users (phone, salt, hash, password, created) values (?, x'', x'', ?, ?)");
     insert.bind(1, text(PhoneNumbers::national(phone)));
-    insert.bind(2, salt.constData(), static_cast<int>(salt.size()));
-    insert.bind(3, hash.constData(), static_cast<int>(hash.size()));
-    insert.bind(4, static_cast<int64_t>(clock_()));
+    insert.bind(2, encodedPassword.constData(), static_cast<int>(encodedPassword.size()));
+    insert.bind(3, static_cast<int64_t>(clock_()));
     insert.exec();
     const auto user = static_cast<uint64_t>(database_.db().getLastInsertRowid());
     graph_.changed(user, {});  // books that hold the number name the new user now
     return user;
 }
 
-QString Accounts::issueKey(uint64_t userId) {
-    const QString key = Crypto::randomKey();
-    auto insert = database_.statement("insert into user_keys (key, user) values (?, ?)");
-    insert.bind(1, text(key));
-    insert.bind(2, static_cast<int64_t>(userId));
-    insert.exec();
-    return key;
+bool Accounts::signInThrottled(const QString& phone, const QString& peer, qint64 now) const {
+    return signInFailuresPerNumber_.isOver(phone, now) || signInFailuresPerPeer_.isOver(peer, now);
 }
 
-Accounts::SignedIn Accounts::signIn(const QString& phone, const QString& passwordHash) {
-    SignedIn out;
-    auto query = database_.statement("select id, salt, hash from users where phone = ?");
-    query.bind(1, text(PhoneNumbers::national(phone)));
-    if (!query.executeStep()) return out;
-    const uint64_t userId = static_cast<uint64_t>(query.getColumn(0).getInt64());
-    const QByteArray salt(static_cast<const char*>(query.getColumn(1).getBlob()),
-                          query.getColumn(1).getBytes());
-    const QByteArray hash(static_cast<const char*>(query.getColumn(2).getBlob()),
-                          query.getColumn(2).getBytes());
-    query.reset();
-    if (!Crypto::equalInConstantTime(Crypto::passwordHash(passwordHash, salt), hash)) return out;
-    out = {0, userId, issueKey(userId)};
-    return out;
+void Accounts::countSignInFailure(const QString& phone, const QString& peer, qint64 now) {
+    signInFailuresPerNumber_.record(phone, now);
+    signInFailuresPerPeer_.record(peer, now);
 }
 
-Accounts::SignedIn Accounts::changePassword(uint64_t userId, const QString& oldHash,
-                                            const QString& newHash) {
-    SignedIn out;
-    const QString phone = phoneOf(userId);
-    if (phone.isEmpty() || signIn(phone, oldHash).result != 0) return out;
-    if (newHash.isEmpty()) {
-        out.result = -2;
-        return out;
+void Accounts::signIn(const QString& phone, const QString& passwordHash, const QString& peer,
+                      Done done) {
+    const QString number = PhoneNumbers::national(phone);
+    if (signInThrottled(number, peer, clock_())) return done(kRefused);
+    auto query = database_.statement("select id, password, salt, hash from users where phone = ?");
+    query.bind(1, text(number));
+    std::optional<PasswordHasher::Stored> stored;
+    uint64_t userId = 0;
+    if (query.executeStep()) {
+        userId = static_cast<uint64_t>(query.getColumn(0).getInt64());
+        stored = PasswordHasher::Stored{blob(query.getColumn(1)), blob(query.getColumn(2)),
+                                        blob(query.getColumn(3))};
     }
+    query.reset();
+    const bool queued =
+        hasher_.verify(passwordHash, stored,
+                       [this, number, peer, userId, done](const PasswordHasher::Verdict& verdict) {
+                           guarded(done, [&] {
+                               if (!verdict.matches) {
+                                   countSignInFailure(number, peer, clock_());
+                                   return done(kRefused);
+                               }
+                               signInFailuresPerNumber_.clear(number);
+                               finishSignIn(userId, verdict.replacement, done);
+                           });
+                       });
+    if (!queued) done(kFault);
+}
+
+void Accounts::finishSignIn(uint64_t userId, const std::optional<QByteArray>& replacement,
+                            Done done) {
     SQLite::Savepoint transaction(database_.db(), "change");
-    const QByteArray salt = Crypto::randomBytes(16);
-    auto update = database_.statement("update users set salt = ?, hash = ? where id = ?");
-    update.bind(1, salt.constData(), static_cast<int>(salt.size()));
-    const QByteArray hash = Crypto::passwordHash(newHash, salt);
-    update.bind(2, hash.constData(), static_cast<int>(hash.size()));
-    update.bind(3, static_cast<int64_t>(userId));
-    update.exec();
-    auto revoke = database_.statement("delete from user_keys where user = ?");
-    revoke.bind(1, static_cast<int64_t>(userId));
-    revoke.exec();
-    out = {0, userId, issueKey(userId)};
+    if (replacement) {
+        auto update = database_.statement(
+            "update users set password = ?, salt = x'', hash = x'' where id = ?");
+        update.bind(1, replacement->constData(), static_cast<int>(replacement->size()));
+        update.bind(2, static_cast<int64_t>(userId));
+        update.exec();
+    }
+    const SignedIn out{ResultCode::Success, userId, sessions_.issue(userId)};
     transaction.release();
-    return out;
+    done(out);
+}
+
+void Accounts::changePassword(uint64_t userId, const QString& oldHash, const QString& newHash,
+                              const QString& peer, Done done) {
+    if (newHash.isEmpty()) return done({ResultCode::BadRequest, 0, {}});
+    const QString phone = phoneOf(userId);
+    if (phone.isEmpty() || signInThrottled(phone, peer, clock_())) return done(kRefused);
+    auto query = database_.statement("select password, salt, hash from users where id = ?");
+    query.bind(1, static_cast<int64_t>(userId));
+    if (!query.executeStep()) return done(kRefused);
+    PasswordHasher::Stored stored{blob(query.getColumn(0)), blob(query.getColumn(1)),
+                                  blob(query.getColumn(2))};
+    query.reset();
+    auto store = [this, userId, done](const std::optional<QByteArray>& encoded) {
+        guarded(done, [&] {
+            if (!encoded) return done(kFault);
+            SQLite::Savepoint transaction(database_.db(), "change");
+            auto update = database_.statement(
+                "update users set password = ?, salt = x'', hash = x'' where id = ?");
+            update.bind(1, encoded->constData(), static_cast<int>(encoded->size()));
+            update.bind(2, static_cast<int64_t>(userId));
+            update.exec();
+            sessions_.revokeAll(userId);
+            const SignedIn out{ResultCode::Success, userId, sessions_.issue(userId)};
+            transaction.release();
+            done(out);
+        });
+    };
+    const bool queued = hasher_.verify(
+        oldHash, stored,
+        [this, phone, peer, newHash, done, store](const PasswordHasher::Verdict& verdict) {
+            guarded(done, [&] {
+                if (!verdict.matches) {
+                    countSignInFailure(phone, peer, clock_());
+                    return done(kRefused);
+                }
+                if (!hasher_.hash(newHash, store)) done(kFault);
+            });
+        });
+    if (!queued) done(kFault);
 }
 
 bool Accounts::keyIsValid(uint64_t userId, const QString& key) {
-    auto query = database_.statement("select 1 from user_keys where key = ? and user = ?");
-    query.bind(1, text(key));
-    query.bind(2, static_cast<int64_t>(userId));
-    return query.executeStep();
+    return sessions_.isValid(userId, key);
 }
 
 bool Accounts::isMuted(uint64_t userId) {
@@ -179,7 +256,9 @@ bool Accounts::isMuted(uint64_t userId) {
 int32_t Accounts::storeContacts(uint64_t userId, const QString& json) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray()) return -2;
+    if (error.error != QJsonParseError::NoError || !document.isArray() ||
+        document.array().size() > kMaxContacts)
+        return ResultCode::BadRequest;
     const std::set<uint64_t> friendsBefore = friendsOf(userId);
     SQLite::Savepoint transaction(database_.db(), "change");
     auto clear = database_.statement("delete from contacts where owner = ?");
@@ -190,27 +269,36 @@ int32_t Accounts::storeContacts(uint64_t userId, const QString& json) {
     for (const QJsonValue& entry : document.array()) {
         const QString phone =
             PhoneNumbers::national(entry.toObject().value(QStringLiteral("phone")).toString());
-        if (phone.isEmpty()) continue;
+        if (phone.isEmpty() || phone.size() > 32) continue;
         insert.reset();
         insert.bind(1, static_cast<int64_t>(userId));
         insert.bind(2, text(phone));
-        insert.bind(3, text(entry.toObject().value(QStringLiteral("name")).toString()));
+        insert.bind(3, text(entry.toObject().value(QStringLiteral("name")).toString().left(64)));
         insert.exec();
     }
     transaction.release();
     graph_.changed(userId, friendsBefore);
-    return 0;
+    return ResultCode::Success;
 }
 
 std::set<uint64_t> Accounts::friendsOf(uint64_t userId) {
-    auto query = database_.statement(R"SQL(
-        select u.id from users u join contacts c on c.phone = u.phone where c.owner = ?1
-        union
-        select c.owner from contacts c join users me on me.phone = c.phone where me.id = ?1)SQL");
+    auto query = database_.statement(
+        "select u.id from users u join contacts c on c.phone = u.phone where c.owner = ?1");
     query.bind(1, static_cast<int64_t>(userId));
     std::set<uint64_t> friends;
     while (query.executeStep())
         friends.insert(static_cast<uint64_t>(query.getColumn(0).getInt64()));
     friends.erase(userId);
     return friends;
+}
+
+std::set<uint64_t> Accounts::bookOwnersNaming(uint64_t userId) {
+    auto query = database_.statement(
+        "select c.owner from contacts c join users me on me.phone = c.phone where me.id = ?1");
+    query.bind(1, static_cast<int64_t>(userId));
+    std::set<uint64_t> owners;
+    while (query.executeStep())
+        owners.insert(static_cast<uint64_t>(query.getColumn(0).getInt64()));
+    owners.erase(userId);
+    return owners;
 }

@@ -13,17 +13,22 @@
 #include <QSaveFile>
 #include <array>
 #include <random>
+#include <stdexcept>
 
 #include "Accounts.h"
+#include "Crypto.h"
 #include "Secrets.h"
 #include "ServerDatabase.h"
 #include "Uploads.h"
 #include "services/Credentials.h"
+#include "wire/Operation.h"
 
 namespace {
 
 constexpr qint64 kDay = 86400;
 constexpr int kSecretCount = 64;
+constexpr auto kLike = static_cast<int32_t>(SupportOperation::LikeSecret);
+constexpr auto kComment = static_cast<int32_t>(SupportOperation::Comment);
 
 const std::array<const char*, DemoWorld::kUserCount> kNames{
     "林小雨", "陈思琪", "王梓涵", "张可欣", "刘雨桐", "杨诗涵", "赵欣怡",
@@ -189,10 +194,13 @@ void DemoWorld::seed() {
         return from + static_cast<int>(random() % static_cast<uint32_t>(to - from + 1));
     };
     SQLite::Transaction transaction(database_.db());
-    const QString password = Credentials::encodePasswordWithsha1(QString::fromLatin1(kPassword));
+    // One hash for all: every demo account has the same, published password.
+    const std::optional<QByteArray> password =
+        Crypto::hashPassword(Credentials::encodePasswordWithsha1(QString::fromLatin1(kPassword)));
+    if (!password) throw std::runtime_error("cannot hash the demo password");
     std::array<uint64_t, kUserCount> ids{};
     for (int u = 0; u < kUserCount; ++u)
-        ids[static_cast<std::size_t>(u)] = accounts_.createUser(phoneOf(u), password);
+        ids[static_cast<std::size_t>(u)] = accounts_.createUser(phoneOf(u), *password);
     for (int u = 0; u < kUserCount; ++u) {
         QString book = QStringLiteral("[");
         for (const int other : kBooks[static_cast<std::size_t>(u)])
@@ -234,8 +242,7 @@ void DemoWorld::seed() {
         const qint64 created = start + i * (5 * kDay - 3600) / kSecretCount + pick(0, 1200);
         QString img = QStringLiteral("id:%1").arg(i % 12);
         if (i % 16 == 7) {
-            QString error;
-            if (const auto name = uploads_.store(demoPhoto(i), &error))
+            if (const auto name = uploads_.store(demoPhoto(i)).name)
                 img = QStringLiteral("{{HTTP}}/download-image.cgi?") + *name;
         }
         const QString location =
@@ -247,7 +254,7 @@ void DemoWorld::seed() {
                          created, true)
                 .second;
         for (const int liker : likers)
-            secrets_.act(ids[static_cast<std::size_t>(liker)], secret, 0, 1, {});
+            secrets_.apply(ids[static_cast<std::size_t>(liker)], secret, 0, kLike, {}, 0);
         if (i % 3 == 0) {
             // The author and her friends talk under it.
             std::vector<int> talkers{author};
@@ -257,9 +264,9 @@ void DemoWorld::seed() {
             for (int c = 0; c < count; ++c) {
                 const int talker = talkers[static_cast<std::size_t>(
                     pick(0, static_cast<int>(talkers.size()) - 1))];
-                secrets_.act(ids[static_cast<std::size_t>(talker)], secret, 0, 4,
-                             QString::fromUtf8(kComments[static_cast<std::size_t>(pick(0, 11))]),
-                             created + 600 * (c + 1));
+                secrets_.apply(ids[static_cast<std::size_t>(talker)], secret, 0, kComment,
+                               QString::fromUtf8(kComments[static_cast<std::size_t>(pick(0, 11))]),
+                               created + 600 * (c + 1));
             }
         }
     }

@@ -10,10 +10,12 @@ class Accounts;
 class DemoWorld;
 class HttpServices;
 class Operations;
+class PasswordHasher;
 class ProtocolServer;
 class Secrets;
 class SecretPage;
 class ServerDatabase;
+class Sessions;
 class Uploads;
 
 // The whole development server: state under the data folder, the wire protocol on TCP,
@@ -38,12 +40,16 @@ class DevServer : public QObject {
 
     Accounts& accounts() { return *accounts_; }
     Secrets& secrets() { return *secrets_; }
+    Sessions& sessions() { return *sessions_; }
     ServerDatabase& database() { return *database_; }
+    ProtocolServer& protocol() { return *protocol_; }
+    PasswordHasher& hasher() { return *hasher_; }
 
   private:
     ServerOptions options_;
     Clock clock_;
     std::unique_ptr<ServerDatabase> database_;
+    std::unique_ptr<Sessions> sessions_;
     std::unique_ptr<Accounts> accounts_;
     std::unique_ptr<Secrets> secrets_;
     std::unique_ptr<Uploads> uploads_;
@@ -51,4 +57,6 @@ class DevServer : public QObject {
     std::unique_ptr<ProtocolServer> protocol_;
     std::unique_ptr<SecretPage> pages_;
     std::unique_ptr<HttpServices> http_;
+    // Last, so it goes first: no password result is delivered to what is already gone.
+    std::unique_ptr<PasswordHasher> hasher_;
 };

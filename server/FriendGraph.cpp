@@ -1,6 +1,7 @@
 #include "FriendGraph.h"
 
-FriendGraph::FriendGraph(FriendsOf friendsOf) : friendsOf_(std::move(friendsOf)) {}
+FriendGraph::FriendGraph(Users friendsOf, Users friendOf)
+    : friendsOf_(std::move(friendsOf)), friendOf_(std::move(friendOf)) {}
 
 std::shared_ptr<const FriendGraph::Circle> FriendGraph::circleOf(uint64_t user) {
     if (const auto kept = circles_.find(user); kept != circles_.end()) return kept->second;
@@ -19,6 +20,7 @@ std::shared_ptr<const FriendGraph::Circle> FriendGraph::circleOf(uint64_t user) 
 void FriendGraph::changed(uint64_t user, const std::set<uint64_t>& friendsBefore) {
     // Friendships between the user and these came, went or stayed.
     std::set<uint64_t> touched = friendsOf_(user);
+    touched.merge(friendOf_(user));
     touched.insert(friendsBefore.begin(), friendsBefore.end());
     touched.insert(user);
     for (const uint64_t end : touched) {

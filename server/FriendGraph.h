@@ -10,7 +10,7 @@
 // that make them change. A circle is built from the friendships of the user and of the user's
 // friends, so a change to one user's friendships (a new address book, or signing up with a
 // number that books already hold) drops the circles built from that user or from anyone
-// whose friendship with that user came or went.
+// whose friendship with that user came or went, in either direction.
 class FriendGraph {
   public:
     struct Circle {
@@ -18,9 +18,10 @@ class FriendGraph {
         std::set<uint64_t> friendsOfFriends;  // neither the user nor one of the friends
         bool operator==(const Circle&) const = default;
     };
-    using FriendsOf = std::function<std::set<uint64_t>(uint64_t user)>;
+    using Users = std::function<std::set<uint64_t>(uint64_t user)>;
 
-    explicit FriendGraph(FriendsOf friendsOf);
+    // friendsOf: whom the user counts as friends; friendOf: who counts the user as a friend.
+    FriendGraph(Users friendsOf, Users friendOf);
 
     std::shared_ptr<const Circle> circleOf(uint64_t user);
     // The user's friendships have just changed; `friendsBefore` are the friends before.
@@ -30,7 +31,8 @@ class FriendGraph {
   private:
     void drop(uint64_t user);
 
-    FriendsOf friendsOf_;
+    Users friendsOf_;
+    Users friendOf_;
     std::unordered_map<uint64_t, std::shared_ptr<const Circle>> circles_;
     // user → the users whose kept circle was built from that user's friendships
     std::unordered_map<uint64_t, std::set<uint64_t>> builtFrom_;

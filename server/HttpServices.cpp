@@ -1,16 +1,19 @@
 #include "HttpServices.h"
 
-#include <httplib.h>
-
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
+#include "HttpFront.h"
 #include "SecretPage.h"
 #include "Uploads.h"
 
 namespace {
+
+// Room for the form's other fields and boundaries around the largest photo.
+constexpr qint64 kFormOverhead = 64 << 10;
 
 void replyJson(httplib::Response& response, int status, const QJsonObject& object) {
     response.status = status;
@@ -22,30 +25,49 @@ void replyError(httplib::Response& response, int status, const QString& message)
     replyJson(response, status, {{QStringLiteral("error"), message}});
 }
 
-// The field's text, whether it came as a form field or a file part.
-QString formValue(const httplib::Request& request, const char* name) {
-    if (!request.has_file(name)) return {};
-    return QString::fromStdString(request.get_file_value(name).content);
+void replyPage(httplib::Response& response, int status, const char* text) {
+    response.status = status;
+    response.set_content(std::string("<!DOCTYPE html><html lang=\"zh-CN\"><meta charset=\"utf-8\">"
+                                     "<title>星笺</title><p>") +
+                             text + "</p></html>",
+                         "text/html; charset=utf-8");
 }
 
-bool bindServer(httplib::Server& server, const QString& host, quint16 wanted, quint16* bound) {
-    if (wanted == 0) {
-        const int port = server.bind_to_any_port(host.toStdString());
-        if (port <= 0) return false;
-        *bound = static_cast<quint16>(port);
-        return true;
-    }
-    *bound = wanted;
-    return server.bind_to_port(host.toStdString(), wanted);
+HttpFront::Limits frontLimits(const ServerLimits& limits, qint64 maxRequestBytes) {
+    HttpFront::Limits front;
+    front.workers = limits.httpWorkers;
+    front.queue = limits.httpQueue;
+    front.connectionsPerPeer = limits.httpConnectionsPerPeer;
+    front.connections = limits.httpConnections;
+    front.headSeconds = limits.httpHeadSeconds;
+    front.readSeconds = limits.httpReadSeconds;
+    front.bodyBytesPerSecond = limits.httpBodyBytesPerSecond;
+    front.maxRequestBytes = maxRequestBytes;
+    return front;
+}
+
+bool bindFront(HttpFront& front, const QString& host, quint16 wanted, quint16* bound) {
+    if (!front.bindTo(host, wanted)) return false;
+    *bound = front.boundPort();
+    return true;
 }
 
 }  // namespace
 
-HttpServices::HttpServices(const Uploads& uploads, const SecretPage& pages)
+HttpServices::HttpServices(const Uploads& uploads, const SecretPage& pages,
+                           const ServerLimits& limits, Clock clock)
     : uploads_(uploads),
       pages_(pages),
-      http_(std::make_unique<httplib::Server>()),
-      web_(std::make_unique<httplib::Server>()) {
+      clock_(std::move(clock)),
+      pagesPerPeer_(limits.pagesPerPeer, ServerLimits::kPageWindow),
+      http_(std::make_unique<HttpFront>(
+          frontLimits(limits, uploads.maxBytes() + kFormOverhead + HttpFront::kMaxHeadBytes))),
+      web_(std::make_unique<HttpFront>(frontLimits(limits, HttpFront::kMaxHeadBytes))) {
+    for (HttpFront* front : {http_.get(), web_.get()}) {
+        // What is served is only ever what its type says.
+        front->set_default_headers({{"X-Content-Type-Options", "nosniff"}});
+        front->set_payload_max_length(static_cast<size_t>(uploads.maxBytes() + kFormOverhead));
+    }
     routeUploads();
     routePages();
 }
@@ -55,20 +77,45 @@ HttpServices::~HttpServices() {
 }
 
 void HttpServices::routeUploads() {
-    http_->set_payload_max_length(Uploads::kMaxBytes + (1 << 20));
-    http_->Post("/form.cgi", [this](const httplib::Request& request, httplib::Response& response) {
+    http_->Post("/form.cgi", [this](const httplib::Request& request, httplib::Response& response,
+                                    const httplib::ContentReader& read) {
         if (!request.is_multipart_form_data())
             return replyError(response, 400, QStringLiteral("expected a multipart form"));
-        if (formValue(request, "operation") != QStringLiteral("upload_image"))
+        // Counted as it arrives, chunked or not: past the cap the upload is cut off unread.
+        const qint64 cap = uploads_.maxBytes() + kFormOverhead;
+        if (request.has_header("Content-Length") &&
+            std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10) >
+                static_cast<unsigned long long>(cap))
+            return replyError(response, 413, QStringLiteral("upload too large"));
+        qint64 received = 0;
+        httplib::MultipartFormDataItems parts;
+        const bool complete = read(
+            [&](const httplib::MultipartFormData& part) {
+                parts.push_back(part);
+                return parts.size() <= 8;
+            },
+            [&](const char* data, size_t length) {
+                received += static_cast<qint64>(length);
+                if (received > cap || parts.empty()) return false;
+                parts.back().content.append(data, length);
+                return true;
+            });
+        if (received > cap) return replyError(response, 413, QStringLiteral("upload too large"));
+        if (!complete) return replyError(response, 400, QStringLiteral("upload cut short"));
+        auto part = [&](const char* name) -> const std::string* {
+            for (const httplib::MultipartFormData& item : parts)
+                if (item.name == name) return &item.content;
+            return nullptr;
+        };
+        const std::string* operation = part("operation");
+        if (!operation || *operation != "upload_image")
             return replyError(response, 400, QStringLiteral("unknown operation"));
-        if (!request.has_file("file"))
-            return replyError(response, 400, QStringLiteral("no file part"));
-        const std::string& bytes = request.get_file_value("file").content;
-        QString error;
-        const std::optional<QString> name =
-            uploads_.store(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), &error);
-        if (!name) return replyError(response, 400, error);
-        replyJson(response, 200, {{QStringLiteral("filename"), *name}});
+        const std::string* file = part("file");
+        if (!file) return replyError(response, 400, QStringLiteral("no file part"));
+        const Uploads::Outcome outcome =
+            uploads_.store(QByteArray(file->data(), static_cast<qsizetype>(file->size())));
+        if (!outcome.name) return replyError(response, outcome.status, outcome.error);
+        replyJson(response, 200, {{QStringLiteral("filename"), *outcome.name}});
     });
     http_->Get("/download-image.cgi", [this](const httplib::Request& request,
                                              httplib::Response& response) {
@@ -85,7 +132,6 @@ void HttpServices::routeUploads() {
         }
         response.set_content(image->first.toStdString(), image->second.toStdString());
     });
-    http_->set_payload_max_length(Uploads::kMaxBytes + (1 << 20));
 }
 
 void HttpServices::routePages() {
@@ -98,56 +144,44 @@ void HttpServices::routePages() {
             "<h1>星笺</h1><p>女生专属的秘密交流地，和闺蜜一起玩吧。</p></body></html>",
             "text/html; charset=utf-8");
     });
-    web_->Get("/message/detail",
-              [this](const httplib::Request& request, httplib::Response& response) {
-                  static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,20}$"));
-                  const QString from = QString::fromStdString(request.get_param_value("from"));
-                  const QString id = QString::fromStdString(request.get_param_value("id"));
-                  bool ok = false;
-                  const uint64_t secret = id.toULongLong(&ok);
-                  std::optional<QString> page;
-                  if ((from == QStringLiteral("wx") || from == QStringLiteral("wb")) &&
-                      decimal.match(id).hasMatch() && ok)
-                      page = pages_.render(secret);
-                  if (!page) {
-                      response.status = 404;
-                      response.set_content(
-                          "<!DOCTYPE html><html lang=\"zh-CN\"><meta charset=\"utf-8\">"
-                          "<title>星笺</title><p>这个秘密不存在。</p></html>",
-                          "text/html; charset=utf-8");
-                      return;
-                  }
-                  response.set_content(page->toStdString(), "text/html; charset=utf-8");
-              });
+    web_->Get(
+        "/message/detail", [this](const httplib::Request& request, httplib::Response& response) {
+            if (!pagesPerPeer_.take(QString::fromStdString(request.remote_addr), clock_()))
+                return replyPage(response, 429, "请求过于频繁，请稍后再试。");
+            static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,20}$"));
+            const QString from = QString::fromStdString(request.get_param_value("from"));
+            const QString id = QString::fromStdString(request.get_param_value("id"));
+            bool ok = false;
+            const uint64_t secret = id.toULongLong(&ok);
+            std::optional<QString> page;
+            try {
+                if ((from == QStringLiteral("wx") || from == QStringLiteral("wb")) &&
+                    decimal.match(id).hasMatch() && ok)
+                    page = pages_.render(secret);
+            } catch (const std::exception& failure) {
+                std::fprintf(stderr, "secret page %s failed: %s\n", qPrintable(id), failure.what());
+                return replyPage(response, 503, "暂时无法显示，请稍后再试。");
+            }
+            if (!page) return replyPage(response, 404, "这个秘密不存在。");
+            response.set_content(page->toStdString(), "text/html; charset=utf-8");
+        });
 }
 
 bool HttpServices::start(const QString& host, quint16 httpPort, quint16 webPort, QString* error) {
-    if (!bindServer(*http_, host, httpPort, &httpPort_)) {
+    if (!bindFront(*http_, host, httpPort, &httpPort_)) {
         *error = QStringLiteral("cannot listen for HTTP on %1:%2").arg(host).arg(httpPort);
         return false;
     }
-    if (!bindServer(*web_, host, webPort, &webPort_)) {
+    if (!bindFront(*web_, host, webPort, &webPort_)) {
         *error = QStringLiteral("cannot listen for web pages on %1:%2").arg(host).arg(webPort);
         return false;
     }
-    httpThread_ = std::thread([this] { http_->listen_after_bind(); });
-    webThread_ = std::thread([this] { web_->listen_after_bind(); });
-    // A stop() that comes before a server runs would be lost and its thread never end.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((!http_->is_running() || !web_->is_running()) &&
-           std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!http_->is_running() || !web_->is_running()) {
-        *error = QStringLiteral("the HTTP servers did not start");
-        stop();
-        return false;
-    }
+    http_->startServing();
+    web_->startServing();
     return true;
 }
 
 void HttpServices::stop() {
-    http_->stop();
-    web_->stop();
-    if (httpThread_.joinable()) httpThread_.join();
-    if (webThread_.joinable()) webThread_.join();
+    http_->stopServing();
+    web_->stopServing();
 }

@@ -1,21 +1,26 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
-#include <thread>
 
+#include "ServerLimits.h"
+#include "Throttle.h"
+
+class HttpFront;
 class SecretPage;
 class Uploads;
-namespace httplib {
-class Server;
-}
 
-// The two HTTP faces of the server, each on a thread of its own: photo upload and download
-// ("/form.cgi", "/download-image.cgi") and the secrets' web pages ("/message/detail").
-// Their handlers touch only files and their own database connections.
+// The two HTTP faces of the server, each behind an HttpFront of its own: photo upload and
+// download ("/form.cgi", "/download-image.cgi") and the secrets' web pages
+// ("/message/detail", limited per address). Their handlers touch only files and their own
+// database connections.
 class HttpServices {
   public:
-    HttpServices(const Uploads& uploads, const SecretPage& pages);
+    using Clock = std::function<qint64()>;
+
+    HttpServices(const Uploads& uploads, const SecretPage& pages, const ServerLimits& limits,
+                 Clock clock);
     ~HttpServices();
 
     // Port 0 picks a free port; false with a message when a port cannot be bound.
@@ -30,10 +35,10 @@ class HttpServices {
 
     const Uploads& uploads_;
     const SecretPage& pages_;
-    std::unique_ptr<httplib::Server> http_;
-    std::unique_ptr<httplib::Server> web_;
-    std::thread httpThread_;
-    std::thread webThread_;
+    Clock clock_;
+    Throttle pagesPerPeer_;
+    std::unique_ptr<HttpFront> http_;
+    std::unique_ptr<HttpFront> web_;
     quint16 httpPort_ = 0;
     quint16 webPort_ = 0;
 };

@@ -1,9 +1,12 @@
 #include "Operations.h"
 
 #include <QString>
+#include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "Accounts.h"
+#include "ResultCode.h"
 #include "Secrets.h"
 #include "wire/Package.h"
 
@@ -11,9 +14,11 @@ namespace {
 
 // The fields of a request body. A field cut short makes the whole frame malformed; a string
 // that is not UTF-8 makes the request a bad one (-2).
-class Request {
+class RequestReader {
   public:
-    explicit Request(const std::vector<uint8_t>& frame) : package_(frame) { package_.reset(); }
+    explicit RequestReader(const std::vector<uint8_t>& frame) : package_(frame) {
+        package_.reset();
+    }
     uint32_t u32() { return package_.readInt32(); }
     int32_t i32() { return package_.readSignedInt32(); }
     uint64_t u64() { return package_.readInt64(); }
@@ -33,9 +38,9 @@ class Request {
     bool badText_ = false;
 };
 
-class Reply {
+class ReplyWriter {
   public:
-    Reply(const std::vector<uint8_t>& frame) {
+    explicit ReplyWriter(const std::vector<uint8_t>& frame) {
         Package request(frame);
         request.seek(12);
         const uint32_t subSystem = request.readInt32();
@@ -45,18 +50,39 @@ class Reply {
              {0u, Package::kMagic, Package::kVersion, subSystem, protocol, sequence})
             package_.appendInt32(word);
     }
-    Reply& i32(int32_t value) { return package_.appendInt32(static_cast<uint32_t>(value)), *this; }
-    Reply& u32(uint32_t value) { return package_.appendInt32(value), *this; }
-    Reply& u64(uint64_t value) { return package_.appendInt64(value), *this; }
-    Reply& text(const QString& value) { return package_.appendString(value.toStdString()), *this; }
-    std::vector<uint8_t> bytes() { return package_.getData(); }
+    ReplyWriter& i32(int32_t value) {
+        return package_.appendInt32(static_cast<uint32_t>(value)), *this;
+    }
+    ReplyWriter& u32(uint32_t value) { return package_.appendInt32(value), *this; }
+    ReplyWriter& u64(uint64_t value) { return package_.appendInt64(value), *this; }
+    ReplyWriter& text(const QString& value) {
+        return package_.appendString(value.toStdString()), *this;
+    }
+    // The frame; a failure code instead should it ever outgrow what the app accepts.
+    std::vector<uint8_t> bytes() {
+        if (package_.length() - 4 <= static_cast<int32_t>(Operations::kMaxReplyLengthWord))
+            return package_.getData();
+        std::fprintf(stderr, "reply of %d bytes not sent\n", package_.length());
+        Package failure;
+        failure.appendData(std::vector<uint8_t>(package_.getData().begin(),
+                                                package_.getData().begin() + Package::kHeaderSize));
+        failure.appendInt32(static_cast<uint32_t>(ResultCode::ServerFault));
+        return failure.getData();
+    }
 
   private:
     Package package_;
 };
 
+void writeSignedIn(ReplyWriter& out, const Accounts::SignedIn& result, bool withUser) {
+    out.i32(result.result);
+    if (result.result != ResultCode::Success) return;
+    if (withUser) out.u64(result.userId);
+    out.text(result.userKey);
+}
+
 // The secret items of the timeline and the collected list.
-void writeItems(Reply& out, const std::vector<Secrets::Item>& items) {
+void writeItems(ReplyWriter& out, const std::vector<Secrets::Item>& items) {
     out.u32(static_cast<uint32_t>(items.size()));
     for (const Secrets::Item& item : items)
         out.u64(item.id)
@@ -72,7 +98,7 @@ struct PageRequest {
     uint32_t fetchTime = 0;
     uint64_t cursor = 0;
     int32_t limit = 0;
-    void read(Request& in) {
+    void read(RequestReader& in) {
         fetchTime = in.u32();
         cursor = in.u64();
         limit = in.i32();
@@ -81,19 +107,59 @@ struct PageRequest {
 
 }  // namespace
 
-std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t>& frame) {
+void Operations::handle(const std::vector<uint8_t>& frame, const QString& peer, Done done) {
+    // Whatever happens below, the connection gets one answer.
+    auto answered = std::make_shared<bool>(false);
+    Done once = [answered, done = std::move(done)](Reply reply) {
+        if (std::exchange(*answered, true)) return;
+        done(std::move(reply));
+    };
+    std::optional<Reply> now;
+    try {
+        now = dispatch(frame, peer, once);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "request %s failed: %s\n",
+                     std::string(Package(frame).operation() ? nameOf(*Package(frame).operation())
+                                                            : "unknown")
+                         .c_str(),
+                     failure.what());
+        now = ReplyWriter(frame).i32(ResultCode::ServerFault).bytes();
+    }
+    if (now) once(std::move(*now));
+}
+
+std::optional<Operations::Reply> Operations::dispatch(const std::vector<uint8_t>& frame,
+                                                      const QString& peer, const Done& done) {
     const std::optional<Operation> operation = Package(frame).operation();
-    Request in(frame);
-    Reply out(frame);
+    RequestReader in(frame);
+    ReplyWriter out(frame);
+    using Answer = std::optional<Operations::Reply>;
 
     // Reads the operation's fields; the reply is written only if they were all there.
     auto respond = [&](const std::function<void()>& read,
-                       const std::function<void()>& run) -> std::optional<std::vector<uint8_t>> {
+                       const std::function<void()>& run) -> Answer {
         read();
-        if (in.malformed()) return std::nullopt;
-        if (in.badText()) return out.i32(-2).bytes();
+        if (in.malformed()) return Operations::Reply();
+        if (in.badText()) return out.i32(ResultCode::BadRequest).bytes();
         run();
         return out.bytes();
+    };
+    // The same for the operations that answer later, through done.
+    auto defer = [&](const std::function<void()>& read,
+                     const std::function<void()>& run) -> Answer {
+        read();
+        if (in.malformed()) return Operations::Reply();
+        if (in.badText()) return out.i32(ResultCode::BadRequest).bytes();
+        run();
+        return std::nullopt;
+    };
+    // Writes a password operation's answer when it comes.
+    auto later = [&frame, &done](bool withUser) {
+        return [frame, done, withUser](const Accounts::SignedIn& result) {
+            ReplyWriter reply(frame);
+            writeSignedIn(reply, result, withUser);
+            done(reply.bytes());
+        };
     };
     // Every operation but sign-up and sign-in starts with the user and a valid key.
     uint64_t user = 0;
@@ -107,63 +173,66 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
             },
             [&] {
                 if (!accounts_.keyIsValid(user, key)) {
-                    out.i32(-3);
+                    out.i32(ResultCode::Unauthorised);
                     return;
                 }
                 run();
             });
     };
 
-    if (!operation) return out.i32(-1).bytes();
+    if (!operation) return out.i32(ResultCode::Refused).bytes();
     switch (*operation) {
         case Operation::Regist: {
             int32_t type = 0, step = 0;
             QString phone, code, password;
-            return respond(
-                [&] {
-                    type = in.i32();
-                    phone = in.text();
-                    step = in.i32();
-                    code = in.text();
-                    password = in.text();
-                },
-                [&] {
-                    if (type != 1 || (step != 1 && step != 2)) {
-                        out.i32(-2);
-                    } else if (step == 1) {
-                        out.i32(accounts_.requestCode(phone));
-                    } else {
-                        const Accounts::SignedIn result = accounts_.signUp(phone, code, password);
-                        out.i32(result.result);
-                        if (result.result == 0) out.u64(result.userId).text(result.userKey);
-                    }
-                });
+            auto read = [&] {
+                type = in.i32();
+                phone = in.text();
+                step = in.i32();
+                code = in.text();
+                password = in.text();
+            };
+            return defer(read, [&] {
+                if (type != 1 || (step != 1 && step != 2))
+                    later(true)({ResultCode::BadRequest, 0, {}});
+                else if (step == 1)
+                    done(ReplyWriter(frame).i32(accounts_.requestCode(phone, peer)).bytes());
+                else
+                    accounts_.signUp(phone, code, password, peer, later(true));
+            });
         }
         case Operation::Login: {
             int32_t type = 0;
             QString phone, password;
-            return respond(
+            return defer(
                 [&] {
                     type = in.i32();
                     phone = in.text();
                     password = in.text();
                 },
                 [&] {
-                    const Accounts::SignedIn result = type == 1 ? accounts_.signIn(phone, password)
-                                                                : Accounts::SignedIn{-2, 0, {}};
-                    out.i32(result.result);
-                    if (result.result == 0) out.u64(result.userId).text(result.userKey);
+                    if (type != 1)
+                        later(true)({ResultCode::BadRequest, 0, {}});
+                    else
+                        accounts_.signIn(phone, password, peer, later(true));
                 });
         }
         case Operation::ChangePassword: {
-            QString oldHash, newHash;
-            return signedIn([&] { oldHash = in.text(), newHash = in.text(); },
-                            [&] {
-                                const Accounts::SignedIn result =
-                                    accounts_.changePassword(user, oldHash, newHash);
-                                out.i32(result.result);
-                                if (result.result == 0) out.text(result.userKey);
-                            });
+            uint64_t changer = 0;
+            QString changerKey, oldHash, newHash;
+            return defer(
+                [&] {
+                    changer = in.u64();
+                    changerKey = in.text();
+                    oldHash = in.text();
+                    newHash = in.text();
+                },
+                [&] {
+                    if (!accounts_.keyIsValid(changer, changerKey))
+                        later(false)({ResultCode::Unauthorised, 0, {}});
+                    else
+                        accounts_.changePassword(changer, oldHash, newHash, peer, later(false));
+                });
         }
         case Operation::UpdateContractList: {
             QString json;
@@ -171,16 +240,18 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
                             [&] { out.i32(accounts_.storeContacts(user, json)); });
         }
         case Operation::FetchNumberOfFriends:
-            return signedIn(
-                [] {},
-                [&] { out.i32(0).u32(static_cast<uint32_t>(accounts_.friendsOf(user).size())); });
+            return signedIn([] {},
+                            [&] {
+                                out.i32(ResultCode::Success)
+                                    .u32(static_cast<uint32_t>(accounts_.friendsOf(user).size()));
+                            });
         case Operation::PublishSecret: {
             QString location, content;
             return signedIn([&] { location = in.text(), content = in.text(); },
                             [&] {
                                 const auto [result, id] = secrets_.publish(user, location, content);
                                 out.i32(result);
-                                if (result == 0) out.u64(id);
+                                if (result == ResultCode::Success) out.u64(id);
                             });
         }
         case Operation::SupportOrComment: {
@@ -198,7 +269,8 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
                     const Secrets::Action action =
                         secrets_.act(user, secret, comment, operation, text);
                     out.i32(action.result);
-                    if (action.result == 0) out.u64(action.first).u64(action.second);
+                    if (action.result == ResultCode::Success)
+                        out.u64(action.first).u64(action.second);
                 });
         }
         case Operation::LastedFeeds: {
@@ -207,7 +279,7 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
                             [&] {
                                 const Secrets::Page result = secrets_.timeline(
                                     user, page.fetchTime, page.cursor, page.limit);
-                                out.i32(0).u64(result.cursor);
+                                out.i32(ResultCode::Success).u64(result.cursor);
                                 writeItems(out, result.items);
                             });
         }
@@ -217,7 +289,7 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
                             [&] {
                                 const Secrets::Detail detail = secrets_.detail(user, secret);
                                 out.i32(detail.result);
-                                if (detail.result != 0) return;
+                                if (detail.result != ResultCode::Success) return;
                                 out.u32(detail.likes)
                                     .i32(detail.likedByMe)
                                     .i32(detail.canComment)
@@ -253,19 +325,19 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
         case Operation::FetchCollectedFeeds:
             return signedIn([] {},
                             [&] {
-                                out.i32(0);
+                                out.i32(ResultCode::Success);
                                 writeItems(out, secrets_.collected(user));
                             });
         case Operation::FetchGuideQuestion: {
             PageRequest page;  // questions page by their cursor alone
-            return signedIn([&] { page.read(in); },
-                            [&] {
-                                const auto [last, list] =
-                                    secrets_.questions(page.cursor, page.limit);
-                                out.i32(0).u64(last).u32(static_cast<uint32_t>(list.size()));
-                                for (const Secrets::Question& question : list)
-                                    out.u64(question.id).text(question.contentJson);
-                            });
+            return signedIn(
+                [&] { page.read(in); },
+                [&] {
+                    const auto [last, list] = secrets_.questions(page.cursor, page.limit);
+                    out.i32(ResultCode::Success).u64(last).u32(static_cast<uint32_t>(list.size()));
+                    for (const Secrets::Question& question : list)
+                        out.u64(question.id).text(question.contentJson);
+                });
         }
         case Operation::SuggestForUs: {
             QString text;
@@ -279,5 +351,5 @@ std::optional<std::vector<uint8_t>> Operations::handle(const std::vector<uint8_t
                             [&] { out.i32(secrets_.pushToken(user, phase, token, systemCode)); });
         }
     }
-    return out.i32(-1).bytes();
+    return out.i32(ResultCode::Refused).bytes();
 }

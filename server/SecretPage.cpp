@@ -24,10 +24,14 @@ QString SecretPage::backgroundColour(int index) {
 
 std::optional<QString> SecretPage::render(uint64_t secretId) const {
     SQLite::Database db(databasePath_.toStdString(), SQLite::OPEN_READONLY);
+    db.setBusyTimeout(2000);
+    // A shared link stays public, but not for what someone reported or its author took down.
     SQLite::Statement query(db, R"SQL(
         select s.content, s.demo, (select count(*) from likes where secret = s.id),
             (select count(*) from comments where secret = s.id)
-        from secrets s where s.id = ?)SQL");
+        from secrets s where s.id = ?1
+            and not exists (select 1 from reports where secret = ?1)
+            and not exists (select 1 from removed where secret = ?1 and user = s.author))SQL");
     query.bind(1, static_cast<int64_t>(secretId));
     if (!query.executeStep()) return std::nullopt;
     QString contentJson = QString::fromStdString(query.getColumn(0).getString());

@@ -11,7 +11,8 @@ class SecretPage {
     // httpBase is called from the HTTP threads: it must only read what no longer changes.
     SecretPage(QString databasePath, std::function<QString()> httpBase);
 
-    // The HTML of the secret, or nothing when there is no such secret.
+    // The HTML of the secret, or nothing when there is no such secret, someone reported it or
+    // its author removed it. Throws SQLite::Exception when the state cannot be read.
     std::optional<QString> render(uint64_t secretId) const;
 
     static QString escape(const QString& text);

@@ -8,7 +8,9 @@
 #include <algorithm>
 
 #include "Accounts.h"
+#include "ResultCode.h"
 #include "ServerDatabase.h"
+#include "wire/Operation.h"
 
 namespace {
 
@@ -96,12 +98,6 @@ Secrets::Reach Secrets::reach(uint64_t user, uint64_t secret) {
                     static_cast<uint32_t>(query.getColumn(1).getInt()));
 }
 
-bool Secrets::exists(uint64_t secret) {
-    auto query = database_.statement("select 1 from secrets where id = ?");
-    query.bind(1, static_cast<int64_t>(secret));
-    return query.executeStep();
-}
-
 Secrets::Item Secrets::itemFromRow(const Viewer& viewer, SQLite::Statement& row, Reach* reach) {
     Item item;
     item.id = static_cast<uint64_t>(row.getColumn(0).getInt64());
@@ -118,8 +114,14 @@ Secrets::Item Secrets::itemFromRow(const Viewer& viewer, SQLite::Statement& row,
 std::pair<int32_t, uint64_t> Secrets::publish(uint64_t user, const QString& locationJson,
                                               const QString& contentJson, qint64 created,
                                               bool demo) {
-    const QJsonObject content = QJsonDocument::fromJson(contentJson.toUtf8()).object();
-    if (content.value(QStringLiteral("content")).toString().isEmpty()) return {-2, 0};
+    const QByteArray json = contentJson.toUtf8();
+    const QJsonObject content = QJsonDocument::fromJson(json).object();
+    const QString secretText = content.value(QStringLiteral("content")).toString();
+    if (secretText.isEmpty() || secretText.size() > kMaxSecretText ||
+        json.size() > kMaxContentJson ||
+        content.value(QStringLiteral("img")).toString().size() > kMaxImage ||
+        locationJson.toUtf8().size() > kMaxLocationJson)
+        return {ResultCode::BadRequest, 0};
     auto insert = database_.statement(
         "insert into secrets (author, content, location, created, demo) "
         "values (?, ?, ?, ?, ?)");
@@ -129,7 +131,7 @@ std::pair<int32_t, uint64_t> Secrets::publish(uint64_t user, const QString& loca
     insert.bind(4, static_cast<int64_t>(created ? created : clock_()));
     insert.bind(5, demo ? 1 : 0);
     insert.exec();
-    return {0, static_cast<uint64_t>(database_.db().getLastInsertRowid())};
+    return {ResultCode::Success, static_cast<uint64_t>(database_.db().getLastInsertRowid())};
 }
 
 Secrets::Page Secrets::timeline(uint64_t user, uint32_t fetchTime, uint64_t cursor, int32_t limit) {
@@ -163,17 +165,20 @@ Secrets::Page Secrets::timeline(uint64_t user, uint32_t fetchTime, uint64_t curs
 
 std::vector<Secrets::Item> Secrets::collected(uint64_t user) {
     const Viewer me = viewer(user);
+    // The newest collected first, so the cap keeps what the user collected last.
     auto query =
         database_.statement(std::string("select ") + kItemColumns +
                             " from secrets s join collected k on k.secret = s.id and k.user = ?1"
                             " where " +
-                            kHiddenFromViewer + " order by s.id");
+                            kHiddenFromViewer + " order by k.created desc, s.id desc");
     query.bind(1, static_cast<int64_t>(user));
     std::vector<Item> items;
-    while (query.executeStep()) {
+    while (query.executeStep() && static_cast<int>(items.size()) < kMaxListItems) {
         Reach reach = Reach::None;
-        items.push_back(itemFromRow(me, *query, &reach));
+        Item item = itemFromRow(me, *query, &reach);
+        if (reach != Reach::None) items.push_back(std::move(item));
     }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.id < b.id; });
     return items;
 }
 
@@ -202,15 +207,19 @@ Secrets::Detail Secrets::detail(uint64_t user, uint64_t secret) {
     if (!query.executeStep()) return out;
     Reach reach = Reach::None;
     const Item item = itemFromRow(me, *query, &reach);
-    out = {0, item.likes, item.likedByMe, reach == Reach::Circle ? 1 : 2, {}};
+    query.reset();
+    if (reach == Reach::None) return out;
+    out = {ResultCode::Success, item.likes, item.likedByMe, reach == Reach::Circle ? 1 : 2, {}};
 
+    // The last comments of a long thread, in floor order.
     auto comments = database_.statement(R"SQL(
-        select c.id, c.text, c.floor, c.avatar, c.created, c.author,
+        select * from (select c.id, c.text, c.floor, c.avatar, c.created, c.author,
             (select count(*) from comment_likes k where k.comment = c.id),
             exists(select 1 from comment_likes k where k.comment = c.id and k.user = ?1)
-        from comments c where c.secret = ?2 order by c.floor)SQL");
+        from comments c where c.secret = ?2 order by c.floor desc limit ?3) order by 3)SQL");
     comments.bind(1, static_cast<int64_t>(user));
     comments.bind(2, static_cast<int64_t>(secret));
+    comments.bind(3, kMaxListItems);
     while (comments.executeStep()) {
         CommentItem c;
         c.id = static_cast<uint64_t>(comments.getColumn(0).getInt64());
@@ -227,19 +236,39 @@ Secrets::Detail Secrets::detail(uint64_t user, uint64_t secret) {
 }
 
 Secrets::Action Secrets::act(uint64_t user, uint64_t secret, uint64_t comment, int32_t operation,
-                             const QString& commentText, qint64 created) {
+                             const QString& commentText) {
+    using Op = SupportOperation;
     Action out;
     out.first = secret;
-    const bool known =
-        operation == 1 || operation == 2 || operation == 4 || operation == 6 || operation == 7;
-    if (!known || !exists(secret)) return out;
-    const bool adds = operation == 1 || operation == 4 || operation == 6;
+    const auto op = static_cast<Op>(operation);
+    const bool known = op == Op::LikeSecret || op == Op::UnlikeSecret || op == Op::Comment ||
+                       op == Op::LikeComment || op == Op::UnlikeComment;
+    if (!known) return out;
+    const Reach seen = reach(user, secret);
+    if (seen == Reach::None) return out;
+    const bool adds = op == Op::LikeSecret || op == Op::Comment || op == Op::LikeComment;
     if (adds && accounts_.isMuted(user)) return out;
+    if (op == Op::Comment) {
+        // Only in the commenter's circle, never empty, never longer than one can type.
+        if (commentText.trimmed().isEmpty() || commentText.size() > kMaxCommentText) {
+            out.result = ResultCode::BadRequest;
+            return out;
+        }
+        if (seen != Reach::Circle) return out;
+    }
+    return apply(user, secret, comment, operation, commentText, 0);
+}
 
-    if (operation == 1 || operation == 2) {
+Secrets::Action Secrets::apply(uint64_t user, uint64_t secret, uint64_t comment, int32_t operation,
+                               const QString& commentText, qint64 created) {
+    using Op = SupportOperation;
+    Action out;
+    out.first = secret;
+    const auto op = static_cast<Op>(operation);
+    if (op == Op::LikeSecret || op == Op::UnlikeSecret) {
         auto change = database_.statement(
-            operation == 1 ? "insert or ignore into likes (secret, user) values (?, ?)"
-                           : "delete from likes where secret = ? and user = ?");
+            op == Op::LikeSecret ? "insert or ignore into likes (secret, user) values (?, ?)"
+                                 : "delete from likes where secret = ? and user = ?");
         change.bind(1, static_cast<int64_t>(secret));
         change.bind(2, static_cast<int64_t>(user));
         change.exec();
@@ -247,30 +276,25 @@ Secrets::Action Secrets::act(uint64_t user, uint64_t secret, uint64_t comment, i
         count.bind(1, static_cast<int64_t>(secret));
         count.executeStep();
         out.second = static_cast<uint64_t>(count.getColumn(0).getInt64());
-        out.result = 0;
+        out.result = ResultCode::Success;
         return out;
     }
-    if (operation == 6 || operation == 7) {
+    if (op == Op::LikeComment || op == Op::UnlikeComment) {
         auto belongs = database_.statement("select 1 from comments where id = ? and secret = ?");
         belongs.bind(1, static_cast<int64_t>(comment));
         belongs.bind(2, static_cast<int64_t>(secret));
         if (!belongs.executeStep()) return out;
         auto change = database_.statement(
-            operation == 6 ? "insert or ignore into comment_likes (comment, user) values (?, ?)"
-                           : "delete from comment_likes where comment = ? and user = ?");
+            op == Op::LikeComment
+                ? "insert or ignore into comment_likes (comment, user) values (?, ?)"
+                : "delete from comment_likes where comment = ? and user = ?");
         change.bind(1, static_cast<int64_t>(comment));
         change.bind(2, static_cast<int64_t>(user));
         change.exec();
         out.second = comment;
-        out.result = 0;
+        out.result = ResultCode::Success;
         return out;
     }
-    // A comment: only in the commenter's circle, never empty.
-    if (commentText.trimmed().isEmpty()) {
-        out.result = -2;
-        return out;
-    }
-    if (reach(user, secret) != Reach::Circle) return out;
     SQLite::Savepoint transaction(database_.db(), "change");
     auto facts = database_.statement(R"SQL(
         select (select author from secrets where id = ?1),
@@ -301,23 +325,24 @@ Secrets::Action Secrets::act(uint64_t user, uint64_t secret, uint64_t comment, i
     insert.exec();
     out.second = static_cast<uint64_t>(database_.db().getLastInsertRowid());
     transaction.release();
-    out.result = 0;
+    out.result = ResultCode::Success;
     return out;
 }
 
 int32_t Secrets::collect(uint64_t user, uint64_t secret) {
-    if (!exists(secret)) return -1;
+    if (reach(user, secret) == Reach::None) return ResultCode::Refused;
     auto insert = database_.statement(
         "insert or ignore into collected (user, secret, created) values (?, ?, ?)");
     insert.bind(1, static_cast<int64_t>(user));
     insert.bind(2, static_cast<int64_t>(secret));
     insert.bind(3, static_cast<int64_t>(clock_()));
     insert.exec();
-    return 0;
+    return ResultCode::Success;
 }
 
 int32_t Secrets::report(uint64_t user, uint64_t secret, int32_t uniqueCode, const QString& reason) {
-    if (!exists(secret)) return -1;
+    if (reason.size() > kMaxReason) return ResultCode::BadRequest;
+    if (reach(user, secret) == Reach::None) return ResultCode::Refused;
     auto insert = database_.statement(
         "insert into reports (user, secret, reason, unique_code, created) "
         "values (?, ?, ?, ?, ?)");
@@ -327,32 +352,33 @@ int32_t Secrets::report(uint64_t user, uint64_t secret, int32_t uniqueCode, cons
     insert.bind(4, uniqueCode);
     insert.bind(5, static_cast<int64_t>(clock_()));
     insert.exec();
-    return 0;
+    return ResultCode::Success;
 }
 
 int32_t Secrets::remove(uint64_t user, uint64_t secret) {
-    if (!exists(secret)) return -1;
+    if (reach(user, secret) == Reach::None) return ResultCode::Refused;
     auto insert = database_.statement("insert or ignore into removed (user, secret) values (?, ?)");
     insert.bind(1, static_cast<int64_t>(user));
     insert.bind(2, static_cast<int64_t>(secret));
     insert.exec();
-    return 0;
+    return ResultCode::Success;
 }
 
 int32_t Secrets::feedback(uint64_t user, const QString& feedbackText) {
-    if (feedbackText.trimmed().isEmpty()) return -2;
+    if (feedbackText.trimmed().isEmpty() || feedbackText.size() > kMaxFeedback)
+        return ResultCode::BadRequest;
     auto insert =
         database_.statement("insert into feedback (user, text, created) values (?, ?, ?)");
     insert.bind(1, static_cast<int64_t>(user));
     insert.bind(2, text(feedbackText));
     insert.bind(3, static_cast<int64_t>(clock_()));
     insert.exec();
-    return 0;
+    return ResultCode::Success;
 }
 
 int32_t Secrets::pushToken(uint64_t user, int32_t phase, const QString& token, int32_t systemCode) {
-    if (phase == 1) {
-        if (token.isEmpty()) return -2;
+    if (phase == static_cast<int32_t>(TokenPhase::Register)) {
+        if (token.isEmpty() || token.size() > kMaxPushToken) return ResultCode::BadRequest;
         auto store = database_.statement(
             "insert or replace into push_tokens (user, token, system, updated) "
             "values (?, ?, ?, ?)");
@@ -361,15 +387,15 @@ int32_t Secrets::pushToken(uint64_t user, int32_t phase, const QString& token, i
         store.bind(3, systemCode);
         store.bind(4, static_cast<int64_t>(clock_()));
         store.exec();
-        return 0;
+        return ResultCode::Success;
     }
-    if (phase == 2) {
+    if (phase == static_cast<int32_t>(TokenPhase::Withdraw)) {
         auto withdraw = database_.statement("delete from push_tokens where user = ?");
         withdraw.bind(1, static_cast<int64_t>(user));
         withdraw.exec();
-        return 0;
+        return ResultCode::Success;
     }
-    return -2;
+    return ResultCode::BadRequest;
 }
 
 uint64_t Secrets::addQuestion(const QString& contentJson, qint64 created) {

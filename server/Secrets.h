@@ -15,7 +15,8 @@ class Statement;
 // Secrets and everything done to them. What a user sees follows the app's promise: your own
 // and your friends' secrets, and friends of friends' secrets once liked, are your circle
 // ("朋友圈", may comment); outside it, secrets a friend liked ("好友赞过") and popular ones
-// ("热门") are shown without comments.
+// ("热门") are shown, without the right to comment. Every operation that names a secret
+// answers for one the user may not see exactly as for one that does not exist.
 class Secrets {
   public:
     using Clock = std::function<qint64()>;
@@ -23,6 +24,17 @@ class Secrets {
     static constexpr int kMaxPage = 50;
     static constexpr int32_t kMutedLikeState = -1020202;
     static constexpr int kAvatarCount = 20;
+    // What the app lets a user type, in UTF-16 units as it counts them.
+    static constexpr int kMaxSecretText = 140;
+    static constexpr int kMaxCommentText = 101;
+    // Bounds on the rest of a request, so every reply stays far inside the app's frame cap.
+    static constexpr int kMaxContentJson = 4096;  // bytes
+    static constexpr int kMaxImage = 1024;
+    static constexpr int kMaxLocationJson = 1024;  // bytes
+    static constexpr int kMaxFeedback = 2000;
+    static constexpr int kMaxReason = 100;
+    static constexpr int kMaxPushToken = 256;
+    static constexpr int kMaxListItems = 1000;  // the newest collected secrets, the last comments
 
     enum class Reach { None, Circle, FriendLiked, Popular };
 
@@ -76,9 +88,12 @@ class Secrets {
     std::vector<Item> collected(uint64_t user);
     std::pair<uint64_t, std::vector<Question>> questions(uint64_t cursor, int32_t limit);
     Detail detail(uint64_t user, uint64_t secret);
-    // Operations 1 like, 2 unlike, 4 comment, 6 like a comment, 7 unlike a comment.
+    // The SupportOperation codes: like, unlike, comment, like and unlike a comment.
     Action act(uint64_t user, uint64_t secret, uint64_t comment, int32_t operation,
-               const QString& text, qint64 created = 0);
+               const QString& text);
+    // The change itself, without the rules of who may: what happened in the demo world's past.
+    Action apply(uint64_t user, uint64_t secret, uint64_t comment, int32_t operation,
+                 const QString& text, qint64 created);
     int32_t collect(uint64_t user, uint64_t secret);
     int32_t report(uint64_t user, uint64_t secret, int32_t uniqueCode, const QString& reason);
     int32_t remove(uint64_t user, uint64_t secret);
@@ -86,6 +101,7 @@ class Secrets {
     int32_t pushToken(uint64_t user, int32_t phase, const QString& token, int32_t systemCode);
     uint64_t addQuestion(const QString& contentJson, qint64 created);
 
+    // None for a secret the user may not see, as for one that does not exist.
     Reach reach(uint64_t user, uint64_t secret);
     static QString label(Reach reach);
 
@@ -98,7 +114,6 @@ class Secrets {
     };
     Viewer viewer(uint64_t user);
     Reach reachFor(const Viewer& viewer, uint64_t secret, uint64_t author, uint32_t likes);
-    bool exists(uint64_t secret);
     QString presentable(const QString& contentJson, bool demo) const;
     // A row of kItemColumns as the viewer sees it; no label when the viewer may not see it.
     Item itemFromRow(const Viewer& viewer, SQLite::Statement& row, Reach* reach);

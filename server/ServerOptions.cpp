@@ -22,7 +22,8 @@ bool port(const QCommandLineParser& parser, const QString& name, quint16* value,
 QString ServerOptions::usage() const {
     return QStringLiteral(
         "usage: xingjian-server --data DIR [--host 127.0.0.1] [--tcp-port 12010] "
-        "[--http-port 80] [--web-port 12015] [--demo] [--fixed-code CODE] [--mute PHONE]...");
+        "[--http-port 80] [--web-port 12015] [--demo] [--fixed-code CODE] [--mute PHONE]... "
+        "[--limit NAME=VALUE]...");
 }
 
 bool ServerOptions::parse(const QStringList& arguments, QString* error) {
@@ -38,6 +39,8 @@ bool ServerOptions::parse(const QStringList& arguments, QString* error) {
         {QStringLiteral("fixed-code"), QStringLiteral("Verification code to use."),
          QStringLiteral("code")},
         {QStringLiteral("mute"), QStringLiteral("A muted user's phone."), QStringLiteral("phone")},
+        {QStringLiteral("limit"), QStringLiteral("One limit, NAME=VALUE."),
+         QStringLiteral("limit")},
     });
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -67,5 +70,7 @@ bool ServerOptions::parse(const QStringList& arguments, QString* error) {
         return false;
     }
     mutedPhones = parser.values(QStringLiteral("mute"));
+    for (const QString& assignment : parser.values(QStringLiteral("limit")))
+        if (!limits.set(assignment, error)) return false;
     return true;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ServerLimits.h"
+
 // The command line of xingjian-server.
 struct ServerOptions {
     QString dataDirectory;
@@ -13,6 +15,7 @@ struct ServerOptions {
     bool demo = false;
     QString fixedCode;        // verification code to use instead of a random one
     QStringList mutedPhones;  // users who may neither like nor comment
+    ServerLimits limits;
 
     // False with a message for bad or missing arguments.
     bool parse(const QStringList& arguments, QString* error);

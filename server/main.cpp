@@ -39,6 +39,8 @@ int main(int argc, char* argv[]) {
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit makes a write fail (and that request with it), not the process.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     DevServer server(options);
     if (!server.start(&error)) {

@@ -1,5 +1,7 @@
 #include "api/AccountRequests.h"
 
+#include <QPointer>
+
 #include "api/RequestSender.h"
 #include "api/SignedInUser.h"
 #include "services/LogicManager.h"
@@ -70,7 +72,12 @@ void AccountRequests::changePassword(const QString& oldPassword, const QString& 
     RequestSender::send(
         request,
         [](Package& reply, RequestResult& result) {
-            result.ok = result.code == 0 && Package::handleChangePassword(reply);
+            if (result.code != 0) return;
+            result.ok = Package::handleChangePassword(reply);
+            // The change revoked the old key; without the new one the sign-in is gone, and
+            // the next start must not open the timeline with a dead key.
+            if (!result.ok)
+                LogicManager::sharedInstance().setPersistenceData(QVariant(), SettingsKeys::USERID);
         },
         std::move(done), owner);
 }
@@ -80,7 +87,17 @@ void AccountRequests::updateContractList(const QString& phoneBookJson, RequestDo
     const SignedInUser user = SignedInUser::now();
     Package request(Operation::UpdateContractList);
     request.updateContractListWithUserId(user.userId, user.userKey, phoneBookJson.toStdString());
-    RequestSender::send(request, RequestSender::codeIsZero(), std::move(done), owner);
+    // Whoever sends it, the state is kept even once the sender is gone: 4 when the server has
+    // the book, 2 otherwise, so that the timeline tries again at its next load.
+    RequestSender::send(
+        request, RequestSender::codeIsZero(),
+        [done = std::move(done), hasOwner = owner != nullptr,
+         guard = QPointer<const QObject>(owner)](const RequestResult& result) {
+            LogicManager::sharedInstance().setPersistenceData(result.ok ? 4 : 2,
+                                                              SettingsKeys::PhoneBook);
+            if (done && (!hasOwner || guard)) done(result);
+        },
+        nullptr);
 }
 
 void AccountRequests::fetchNumberOfFriends(RequestDone done, const QObject* owner) {

@@ -19,10 +19,12 @@ class AccountRequests {
     // Sign-in (errors shown in the sign-in context): ok when the user was stored.
     static void login(const QString& phone, const QString& password, RequestDone done,
                       const QObject* owner = nullptr);
-    // Password change: ok when the server's new key was stored.
+    // Password change: ok when the server's new key was stored. A success without a whole
+    // key forgets the stored sign-in (code 0, not ok).
     static void changePassword(const QString& oldPassword, const QString& newPassword,
                                RequestDone done, const QObject* owner = nullptr);
     // Address-book upload of the JSON text of the contacts dictionary: ok on result 0.
+    // "PhoneBook" becomes 4 on success and 2 (tried again later) on any other outcome.
     static void updateContractList(const QString& phoneBookJson, RequestDone done,
                                    const QObject* owner = nullptr);
     // Friend count: ok with `number` the count (stored under "friendNum").

@@ -7,7 +7,8 @@
 struct RequestResult {
     // A reply came; false when the request ended without one (the connection was lost).
     bool arrived = false;
-    // The reply answers the operation sent (its protocol id).
+    // The reply answers the operation sent (its protocol id), and the user who sent it is
+    // still signed in (otherwise nothing of it is stored).
     bool answered = false;
     // The result code of an answered reply; INT32_MIN when the reply was too short for one.
     int32_t code = INT32_MIN;

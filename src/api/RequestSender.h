@@ -7,7 +7,9 @@
 #include "wire/Package.h"
 
 // The one way a request function sends: the reply is decoded and stored whoever waits for
-// it, and handed to `done` only while its owner (if any) still exists.
+// it, and handed to `done` only while its owner (if any) still exists. `done` hears once of
+// every request: its reply, or `arrived` false when it ended without one (the connection was
+// lost, or there was none to send it on).
 class RequestSender {
   public:
     // Judges an answered reply: stores what it carries, sets `ok` (and `number`).

@@ -2,12 +2,15 @@
 
 #include <QFileDialog>
 #include <QPointer>
+#include <memory>
+#include <utility>
 
 #include "app/AppDelegate.h"
 #include "platform/PushNotifications.h"
 #include "platform/UrlOpener.h"
 #include "platform/VCardAddressBook.h"
 #include "platform/WXApi.h"
+#include "screens/compose/ImagePickerFlow.h"
 #include "services/LogicManager.h"
 #include "toolkit/navigation/PhoneWindow.h"
 #include "toolkit/overlays/AlertView.h"
@@ -32,12 +35,19 @@ void askForAccess(std::function<void(bool granted)> answer) {
     auto* prompt = new AlertView(kPromptTitle, kPromptMessage, QStringLiteral("不允许"),
                                  QStringLiteral("好"), window);
     prompt->setObjectName(QStringLiteral("addressBookPrompt"));
-    auto decide = [answer](bool granted) {
+    auto answered = std::make_shared<bool>(false);
+    auto decide = [answer, answered](bool granted) {
+        if (std::exchange(*answered, true)) return;
         LogicManager::sharedInstance().setPersistenceData(granted ? 1 : 2, kAccessKey);
         answer(granted);
     };
     QObject::connect(prompt, &AlertView::accepted, prompt, [decide] { decide(true); });
     QObject::connect(prompt, &AlertView::cancelled, prompt, [decide] { decide(false); });
+    // A prompt that goes away unanswered (its window closed) refuses this once, unremembered:
+    // the reader waits for an answer and must get one.
+    QObject::connect(prompt, &QObject::destroyed, [answer, answered] {
+        if (!std::exchange(*answered, true)) answer(false);
+    });
 }
 
 QString pickContactsFile() {
@@ -52,6 +62,10 @@ void installAddressBook(const QString& contactsFile) {
     auto book = std::make_unique<VCardAddressBook>(contactsFile, askForAccess);
     if (contactsFile.isEmpty()) book->setPathChooser(pickContactsFile);
     LogicManager::sharedInstance().setAddressBook(std::move(book));
+}
+
+void installPhotoCapture() {
+    ImagePickerFlow::install();
 }
 
 void connectDelegate(AppDelegate& delegate) {

@@ -15,6 +15,8 @@ inline const QString kPromptMessage =
     QStringLiteral("星笺用通讯录里的号码帮你找到朋友，号码不会被展示给任何人");
 
 void installAddressBook(const QString& contactsFile);
+// The choice sheet, the image picker and the editor of a photo capture.
+void installPhotoCapture();
 void connectDelegate(AppDelegate& delegate);
 
 }  // namespace PlatformSetup

@@ -1,8 +1,6 @@
 #include "app/Tour.h"
 
 #include <QDateTime>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTextBrowser>
 #include <QTimer>
 #include <cstdio>
@@ -10,20 +8,21 @@
 #include "app/AppDelegate.h"
 #include "app/PlatformSetup.h"
 #include "core/ServerConfig.h"
+#include "panels/ShareBlurView.h"
 #include "platform/AddressBook.h"
 #include "screens/account/AgreementViewController.h"
 #include "screens/account/ChangepwViewController.h"
 #include "screens/account/FrequentQuestionViewController.h"
 #include "screens/account/SplashViewController.h"
 #include "screens/account/SuggestViewController.h"
+#include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
+#include "toolkit/controls/TextArea.h"
 #include "toolkit/lists/PageControl.h"
 #include "toolkit/lists/PagingScrollView.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/navigation/PhoneWindow.h"
-#include "toolkit/overlays/AlertView.h"
-#include "toolkit/overlays/ProgressHud.h"
 
 namespace {
 constexpr int kPollMillis = 50;
@@ -40,46 +39,8 @@ Tour::Tour(AppDelegate& delegate, const QDir& directory)
     newPassword_ = QStringLiteral("654321");
 }
 
-bool Tour::onScreen(const char* className) const {
-    ViewController* screen = delegate_.window()->topViewController();
-    return screen && screen->isVisible() && screen->inherits(className) &&
-           !(screen->navigationController() && screen->navigationController()->isTransitioning());
-}
-
-bool Tour::hudShows(const QString& text) const {
-    ViewController* screen = delegate_.window()->topViewController();
-    if (!screen) return false;
-    for (const ProgressHud* hud : screen->findChildren<ProgressHud*>())
-        if (hud->isShowing() && hud->labelText() == text) return true;
-    return false;
-}
-
-bool Tour::alertShows(const QString& message) const {
-    for (const AlertView* alert : delegate_.window()->findChildren<AlertView*>())
-        if (alert->isVisible() && alert->message() == message) return true;
-    return false;
-}
-
-void Tour::dismissAlerts() {
-    for (AlertView* alert : delegate_.window()->findChildren<AlertView*>())
-        if (alert->isVisible()) alert->dismiss();
-}
-
-template <typename T>
-T* Tour::find(const QString& name) const {
-    ViewController* screen = delegate_.window()->topViewController();
-    return screen ? screen->findChild<T*>(name) : nullptr;
-}
-
-void Tour::type(const QString& field, const QString& text) {
-    if (auto* edit = find<QLineEdit>(field)) {
-        edit->setFocus();
-        edit->setText(text);
-    }
-}
-
-void Tour::click(const QString& button) {
-    if (auto* target = find<QPushButton>(button)) target->click();
+ScreenDriver Tour::driver() const {
+    return ScreenDriver(delegate_.window());
 }
 
 void Tour::step(const QString& name, std::function<void()> action, std::function<bool()> reached,
@@ -110,16 +71,17 @@ void Tour::addSteps() {
         QString number;
         QString password;
         QString message;
+        const char* field;  // the one the message is about: the pointer moves beside it
     };
     for (const Invalid& invalid : {
              Invalid{"registration-empty-number", QString(), QString(),
-                     QStringLiteral("手机号码不能为空")},
+                     QStringLiteral("手机号码不能为空"), "inputPhone"},
              Invalid{"registration-bad-number", QStringLiteral("12345"), QString(),
-                     QStringLiteral("请输入真实手机号码")},
-             Invalid{"registration-empty-password", phone_, QString(),
-                     QStringLiteral("请输入密码")},
+                     QStringLiteral("请输入真实手机号码"), "inputPhone"},
+             Invalid{"registration-empty-password", phone_, QString(), QStringLiteral("请输入密码"),
+                     "secretTextField"},
              Invalid{"registration-short-password", phone_, QStringLiteral("12345"),
-                     QStringLiteral("请输入6位密码")},
+                     QStringLiteral("请输入6位密码"), "secretTextField"},
          }) {
         step(
             QString::fromLatin1(invalid.name),
@@ -128,7 +90,11 @@ void Tour::addSteps() {
                 type(QStringLiteral("secretTextField"), invalid.password);
                 click(QStringLiteral("registerbtn"));
             },
-            [this, message = invalid.message] { return hudShows(message); });
+            [this, message = invalid.message, field = QString::fromLatin1(invalid.field)] {
+                const auto* arrow = find<QWidget>(QStringLiteral("phoneArrow"));
+                const auto* beside = find<QWidget>(field);
+                return hudShows(message) && arrow && beside && arrow->y() == beside->y() + 13;
+            });
     }
     step(
         QStringLiteral("verification"),
@@ -149,17 +115,18 @@ void Tour::addSteps() {
         [this] { click(QStringLiteral("phoneFriendsBtn")); },
         [this] { return alertShows(PlatformSetup::kPromptMessage); });
     step(
-        QStringLiteral("timeline-after-sign-up"),
+        QStringLiteral("timeline-after-sign-up"), [this] { driver().pressAlertButtons(); },
         [this] {
-            for (AlertView* alert : delegate_.window()->findChildren<AlertView*>())
-                if (alert->isVisible())
-                    alert->findChild<QPushButton*>(QStringLiteral("alertAction"))->click();
-        },
-        [this] { return onScreen("MainViewController"); });
+            return onScreen("MainViewController") &&
+                   !MainViewController::sharedInstance().feedDataArray().empty();
+        });
     addTimelineSteps();
+    // Signed out, the splash shows its last page again (the picture of splash-page-4): the
+    // step goes on to the existing-account button at once.
     step(
-        QStringLiteral("splash-after-sign-out"),
+        QStringLiteral("sign-in"),
         [this] {
+            letGoOfTimeline();
             LogicManager& hub = LogicManager::sharedInstance();
             hub.setPersistenceData(QVariant(), SettingsKeys::USERID);
             hub.setPersistenceData(QVariant(), SettingsKeys::apnsToken);
@@ -167,10 +134,8 @@ void Tour::addSteps() {
             hub.setAddressBook(nullptr);
             hub.setPersistenceData(2, SettingsKeys::PhoneBook);
             delegate_.login();
+            click(QStringLiteral("OldUserBtnAction"));
         },
-        [this] { return onScreen("SplashViewController"); });
-    step(
-        QStringLiteral("sign-in"), [this] { click(QStringLiteral("OldUserBtnAction")); },
         [this] { return onScreen("OldUserLoginViewController"); });
     step(
         QStringLiteral("sign-in-wrong-password"),
@@ -179,7 +144,11 @@ void Tour::addSteps() {
             type(QStringLiteral("secretNum"), QStringLiteral("000000"));
             click(QStringLiteral("loginBtn"));
         },
-        [this] { return alertShows(QStringLiteral("密码错误")); });
+        [this] {
+            // The alert over the sign-in screen, with the failure's toast below it.
+            return onScreen("OldUserLoginViewController") &&
+                   alertShows(QStringLiteral("密码错误")) && hudShows(QStringLiteral("登陆失败"));
+        });
     step(
         QStringLiteral("timeline-after-sign-in"),
         [this] {
@@ -189,14 +158,28 @@ void Tour::addSteps() {
         },
         [this] { return onScreen("MainViewController"); });
     addPhoneBookSteps();
+    addDetailSteps();
+    addComposeSteps();
     auto push = [this](ViewController* screen) {
         if (NavigationController* stack =
                 delegate_.window()->topViewController()->navigationController())
             stack->pushViewController(screen, true);
     };
+    // The phone-book request is closed first (the timeline below is the card's picture again).
+    auto phoneBookRequest = [this] {
+        for (ShareBlurView* overlay : delegate_.window()->findChildren<ShareBlurView*>())
+            if (overlay->isVisible() && overlay->allowPhoneBook()) return overlay;
+        return static_cast<ShareBlurView*>(nullptr);
+    };
     step(
-        QStringLiteral("password-change"), [push] { push(new ChangepwViewController); },
-        [this] { return onScreen("ChangepwViewController"); });
+        QStringLiteral("password-change"),
+        [push, phoneBookRequest] {
+            if (ShareBlurView* overlay = phoneBookRequest()) overlay->tapAction();
+            push(new ChangepwViewController);
+        },
+        [this, phoneBookRequest] {
+            return onScreen("ChangepwViewController") && phoneBookRequest() == nullptr;
+        });
     step(
         QStringLiteral("password-changed"),
         [this] {
@@ -213,7 +196,8 @@ void Tour::addSteps() {
     step(
         QStringLiteral("feedback-sent"),
         [this] {
-            type(QStringLiteral("suggestField"), QStringLiteral("星笺很好用，希望多一些背景图"));
+            if (auto* field = find<TextArea>(QStringLiteral("suggestField")))
+                field->setText(QStringLiteral("星笺很好用，希望多一些背景图"));
             click(QStringLiteral("sendBtn"));
         },
         [this] { return hudShows(QStringLiteral("反馈成功，我们会尽快处理")); });
@@ -238,6 +222,7 @@ void Tour::addSteps() {
             const auto* web = find<QTextBrowser>(QStringLiteral("agreementWeb"));
             return onScreen("AgreementViewController") && web && !web->toPlainText().isEmpty();
         });
+    addMessagesSteps();  // last: it signs out
 }
 
 void Tour::start() {

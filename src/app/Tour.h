@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "toolkit/navigation/ScreenDriver.h"
+
 class AppDelegate;
 class QWidget;
 class ViewController;
@@ -38,6 +40,12 @@ class Tour : public QObject {
     // The timeline's steps (TourTimeline.cpp).
     void addTimelineSteps();
     void addPhoneBookSteps();
+    // The messages grid, the settings menu, sign-out and another user (TourMessages.cpp).
+    void addMessagesSteps();
+    // The secret detail's steps (TourDetail.cpp).
+    void addDetailSteps();
+    // Writing secrets (TourCompose.cpp).
+    void addComposeSteps();
     void step(const QString& name, std::function<void()> action, std::function<bool()> reached,
               std::function<bool()> ready = {});
     void runNext();
@@ -45,17 +53,27 @@ class Tour : public QObject {
     void finish(bool passed);
     void log(const QString& line);
 
-    // Helpers the steps use.
-    bool onScreen(const char* className) const;
-    bool hudShows(const QString& text) const;
-    bool alertShows(const QString& message) const;
-    void dismissAlerts();
-    void type(const QString& field, const QString& text);
-    void click(const QString& button);
+    // Helpers the steps use, through the driver the screen tests use too.
+    ScreenDriver driver() const;
+    bool onScreen(const char* className) const { return driver().onScreen(className); }
+    bool hudShows(const QString& text) const { return driver().hudShows(text); }
+    bool alertShows(const QString& message) const { return driver().alertShows(message); }
+    void dismissAlerts() { driver().dismissAlerts(); }
+    void type(const QString& field, const QString& text) { driver().type(field, text); }
+    void click(const QString& button) { driver().click(button); }
     template <typename T>
-    T* find(const QString& name) const;
-    // Pulls the timeline down as a finger would, far enough to refresh.
+    T* find(const QString& name) const {
+        return driver().find<T>(name);
+    }
+    // A finger drag across the widget; the tour runs on the real clock, so the steps follow
+    // one another at once.
+    void drag(QWidget* target, QPoint from, QPoint to, int steps = 1) {
+        ScreenDriver::drag(target, from, to, steps);
+    }
+    // Pulls the timeline down as a finger would, far enough to refresh, and holds it there;
+    // letting go refreshes (false when it was not held).
     void pullTimeline();
+    bool letGoOfTimeline();
 
     AppDelegate& delegate_;
     QDir directory_;

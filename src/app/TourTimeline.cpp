@@ -69,6 +69,20 @@ void closeOverlays(QWidget* root) {
         overlay->removeFromSuperview();
 }
 
+// A finger on the timeline's rows, in the list's own coordinates.
+void touchTimeline(QEvent::Type type, int y) {
+    QWidget* viewport = timeline().feedTableView()->viewport();
+    const QPointF at(160, y);
+    QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewport, &event);
+}
+
+bool pulledFarEnough() {
+    return timeline().feedTableView()->pullDistance() >= RefreshControl::kTriggerDistance;
+}
+
 void pressOk(MainViewCell* cell, int tag) {
     if (ShareBlurView* overlay = tipOverlay(cell, tag))
         overlay->tip()->findChild<QPushButton*>(QStringLiteral("okBtn"))->click();
@@ -77,26 +91,27 @@ void pressOk(MainViewCell* cell, int tag) {
 }  // namespace
 
 void Tour::pullTimeline() {
-    QWidget* viewport = timeline().feedTableView()->viewport();
     timeline().feedTableView()->setContentOffset(0);
-    auto send = [viewport](QEvent::Type type, int y) {
-        const QPointF at(160, y);
-        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(viewport, &event);
-    };
-    send(QEvent::MouseButtonPress, 80);
+    touchTimeline(QEvent::MouseButtonPress, 80);
     for (int y = 100; y <= 320; y += 20)
-        send(QEvent::MouseMove, y);
-    send(QEvent::MouseButtonRelease, 320);
+        touchTimeline(QEvent::MouseMove, y);
+}
+
+bool Tour::letGoOfTimeline() {
+    if (!pulledFarEnough()) return false;
+    touchTimeline(QEvent::MouseButtonRelease, 320);
+    return true;
 }
 
 void Tour::addTimelineSteps() {
     QWidget* window = delegate_.window();
+    // The second and third secrets: the first one is what the sign-up's picture shows.
     step(
-        QStringLiteral("timeline-secrets"), [] { rowAt(0); },
-        [] { return secretCount() >= 1 && secretRowAt(0) != nullptr; });
+        QStringLiteral("timeline-secrets"), [] { rowAt(1); },
+        [] {
+            return secretCount() >= 2 && secretRowAt(1) != nullptr &&
+                   timeline().feedTableView()->contentOffset() > 0;
+        });
     step(
         QStringLiteral("timeline-question-card"),
         [] { rowAt(sectionOf(FeedSectionMap::Kind::Question)); },
@@ -112,8 +127,11 @@ void Tour::addTimelineSteps() {
                 cell->findChild<QPushButton*>(QStringLiteral("likeBtn"))->click();
         },
         [] {
+            // Liked, and the heart's jump is over.
             const auto& list = timeline().feedDataArray();
-            return !list.empty() && list[0]->isOwnZanFeed == 1;
+            MainViewCell* cell = secretRowAt(0);
+            return !list.empty() && list[0]->isOwnZanFeed == 1 && cell &&
+                   !cell->findChild<QPushButton*>(QStringLiteral("likeBtn"))->graphicsEffect();
         });
     step(
         QStringLiteral("share-panel"),
@@ -193,16 +211,11 @@ void Tour::addTimelineSteps() {
             [tip] { pressOk(secretRowAt(tip.section), tip.tag); },
             [tip] { return tipOverlay(secretRowAt(tip.section), tip.tag) == nullptr; });
     }
-    // The development server answers at once: the step looks for the refresh, not the spinner.
-    auto refreshed = std::make_shared<bool>(false);
+    // Held down: the picture shows the rows pulled down and the spinner's arc. The finger
+    // lets go before signing out (letGoOfTimeline), which refreshes the list.
     step(
-        QStringLiteral("pull-to-refresh"),
-        [this, refreshed] {
-            QObject::connect(timeline().feedTableView()->refreshControl(), &RefreshControl::refresh,
-                             this, [refreshed] { *refreshed = true; });
-            pullTimeline();
-        },
-        [refreshed] { return *refreshed; });
+        QStringLiteral("pull-to-refresh"), [this] { pullTimeline(); },
+        [] { return pulledFarEnough(); });
 }
 
 void Tour::addPhoneBookSteps() {
@@ -226,17 +239,5 @@ void Tour::addPhoneBookSteps() {
         [this] {
             return overlayWith(delegate_.window(),
                                [](ShareBlurView* o) { return o->allowPhoneBook() != nullptr; });
-        });
-    step(
-        QStringLiteral("phone-book-request-closed"),
-        [this] {
-            if (ShareBlurView* overlay = overlayWith(delegate_.window(), [](ShareBlurView* o) {
-                    return o->allowPhoneBook() != nullptr;
-                }))
-                overlay->tapAction();
-        },
-        [this] {
-            return !overlayWith(delegate_.window(),
-                                [](ShareBlurView* o) { return o->allowPhoneBook() != nullptr; });
         });
 }

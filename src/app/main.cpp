@@ -11,6 +11,7 @@
 #include "core/ApplicationHome.h"
 #include "core/MainQueue.h"
 #include "core/ServerConfig.h"
+#include "platform/LocationManager.h"
 #include "platform/PushNotifications.h"
 #include "toolkit/navigation/PhoneWindow.h"
 
@@ -41,13 +42,18 @@ struct Options {
                             QStringLiteral("Walk through the app's flows, saving a picture of "
                                            "every screen and tour.log into this folder."),
                             QStringLiteral("dir")};
+    QCommandLineOption location{
+        QStringLiteral("location"),
+        QStringLiteral("Where the phone is: LAT,LON, an NMEA log to replay, or off (location "
+                       "services switched off). The platform's position source without it."),
+        QStringLiteral("place")};
     QCommandLineOption startupProbe{
         QStringLiteral("startup-probe"),
         QStringLiteral("Print the time of the first painted frame and the memory, and quit.")};
 
     void addTo(QCommandLineParser& parser) const {
-        for (const QCommandLineOption* option :
-             {&screenshot, &home, &contacts, &apnsToken, &push, &openUrl, &tour, &startupProbe})
+        for (const QCommandLineOption* option : {&screenshot, &home, &contacts, &apnsToken, &push,
+                                                 &openUrl, &tour, &location, &startupProbe})
             parser.addOption(*option);
     }
 };
@@ -75,6 +81,10 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     if (parser.isSet(options.home)) ApplicationHome::setPath(parser.value(options.home));
+    if (!LocationManager::configure(parser.value(options.location), &error)) {
+        std::fprintf(stderr, "xingjian: %s\n", qPrintable(error));
+        return 2;
+    }
 
     // Deliveries to an app that is already running.
     if (parser.isSet(options.push) || parser.isSet(options.openUrl)) {
@@ -88,6 +98,7 @@ int main(int argc, char* argv[]) {
     }
 
     PlatformSetup::installAddressBook(parser.value(options.contacts));
+    PlatformSetup::installPhotoCapture();
     AppDelegate delegate;
     PlatformSetup::connectDelegate(delegate);
     delegate.didFinishLaunchingWithOptions();

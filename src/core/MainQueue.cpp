@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QThreadPool>
 #include <QTimer>
 #include <cmath>
 
@@ -144,5 +145,71 @@ void MainQueue::advance(double seconds) {
         runDue(manualNow_);
         if (animationDriver_ && animationDriver_->isRunning()) animationDriver_->advance();
         if (manualNow_ >= target) break;
+    }
+}
+
+void MainQueue::handOff(std::function<void()> fn, const QObject* context) {
+    bool wake = false;
+    {
+        std::lock_guard lock(handoffMutex_);
+        // QPointer is filled on the calling thread; the context is only read on the main one.
+        handoffs_.push_back(
+            {std::move(fn), QPointer<QObject>(const_cast<QObject*>(context)), context != nullptr});
+        wake = !wakeQueued_;
+        wakeQueued_ = true;
+    }
+    handoffArrived_.notify_all();
+    // The manual clock leaves hand-offs to the test (waitForHandoffs), so they land at a
+    // known moment.
+    if (wake && !manual_)
+        QMetaObject::invokeMethod(this, &MainQueue::runHandoffs, Qt::QueuedConnection);
+}
+
+void MainQueue::runInBackground(std::function<std::function<void()>()> work,
+                                const QObject* context) {
+    {
+        std::lock_guard lock(handoffMutex_);
+        ++backgroundPending_;
+    }
+    QPointer<QObject> guard(const_cast<QObject*>(context));
+    const bool hasContext = context != nullptr;
+    QThreadPool::globalInstance()->start([this, work = std::move(work), guard, hasContext] {
+        std::function<void()> result = work();
+        {
+            std::lock_guard lock(handoffMutex_);
+            handoffs_.push_back({std::move(result), guard, hasContext});
+            --backgroundPending_;
+            const bool wake = !wakeQueued_;
+            wakeQueued_ = true;
+            if (wake && !manual_)
+                QMetaObject::invokeMethod(this, &MainQueue::runHandoffs, Qt::QueuedConnection);
+        }
+        handoffArrived_.notify_all();
+    });
+}
+
+int MainQueue::backgroundWorkPending() const {
+    std::lock_guard lock(handoffMutex_);
+    return backgroundPending_;
+}
+
+void MainQueue::waitForHandoffs() {
+    {
+        std::unique_lock lock(handoffMutex_);
+        handoffArrived_.wait(lock, [this] { return backgroundPending_ == 0; });
+    }
+    runHandoffs();
+}
+
+void MainQueue::runHandoffs() {
+    std::deque<Handoff> due;
+    {
+        std::lock_guard lock(handoffMutex_);
+        due.swap(handoffs_);
+        wakeQueued_ = false;
+    }
+    for (Handoff& handoff : due) {
+        if (handoff.hasContext && !handoff.context) continue;
+        if (handoff.fn) handoff.fn();
     }
 }

@@ -3,9 +3,13 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 class ClockAnimationDriver;
@@ -45,6 +49,18 @@ class MainQueue : public QObject {
 
     static constexpr qint64 kManualEpoch = 1'800'000'000;  // 2027-01-15, a fixed test "now"
 
+    // Worker threads. handOff() may be called from any thread: fn runs on the main thread at
+    // the clock's next turn (not at all once the context is gone). runInBackground() runs the
+    // work on a worker thread and hands the function it returns back the same way.
+    void handOff(std::function<void()> fn, const QObject* context = nullptr);
+    void runInBackground(std::function<std::function<void()>()> work,
+                         const QObject* context = nullptr);
+    // Work started with runInBackground() whose result has not been handed back yet.
+    int backgroundWorkPending() const;
+    // Under the manual clock hand-offs wait for the test: this blocks until every background
+    // work has handed its result back, then runs all hand-offs (the main thread's next turn).
+    void waitForHandoffs();
+
   private:
     struct Key {
         qint64 due;
@@ -67,14 +83,26 @@ class MainQueue : public QObject {
     qint64 nowMicros() const;
     void runDue(qint64 now);
     void armRealTimer();
+    void runHandoffs();
+    struct Handoff {
+        std::function<void()> fn;
+        QPointer<QObject> context;
+        bool hasContext = false;
+    };
 
     std::map<Key, Entry> entries_;
     std::unordered_map<TimerId, Key> index_;
     TimerId nextId_ = 1;
-    bool manual_ = false;
+    std::atomic<bool> manual_{false};
     qint64 manualNow_ = 0;
     qint64 manualEpoch_ = kManualEpoch;
     QElapsedTimer realClock_;
     QTimer* realTimer_ = nullptr;
     std::unique_ptr<ClockAnimationDriver> animationDriver_;
+
+    mutable std::mutex handoffMutex_;
+    std::condition_variable handoffArrived_;
+    std::deque<Handoff> handoffs_;
+    int backgroundPending_ = 0;
+    bool wakeQueued_ = false;
 };

@@ -56,6 +56,13 @@ QString ServerConfig::storePageUrl() const {
                                           : storePageUrlOverride;
 }
 
+QString ServerConfig::reviewPageUrl() const {
+    return QStringLiteral(
+               "itms-apps://%1/WebObjects/MZStore.woa/wa/"
+               "viewContentsUserReviews?type=Purple+Software&id=%2")
+        .arg(storeHost, storeAppId);
+}
+
 void ServerConfig::addOptions(QCommandLineParser& parser) {
     parser.addOption(
         {QStringLiteral("server"), QStringLiteral("Server address."), QStringLiteral("host")});

@@ -16,6 +16,10 @@ struct ServerConfig {
     // unless configured.
     QString storePageUrlOverride;
     QString storePageUrl() const;
+    // The application store's review page of the product ("rate the app").
+    QString storeHost = QStringLiteral("itunes.apple.com");
+    QString storeAppId = QStringLiteral("1078634520");
+    QString reviewPageUrl() const;
 
     static ServerConfig& current();
 

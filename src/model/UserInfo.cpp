@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QVariant>
 
+#include "core/NotificationCenter.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
 #include "store/IdCondition.h"
@@ -10,20 +11,23 @@
 
 namespace {
 
+// The saved row of that user, or a fresh record.
+std::unique_ptr<UserInfo> savedOrFresh(uint64_t userId) {
+    const SqlCondition condition = whereIdEquals(QStringLiteral("userId"), userId) + QStringLiteral(" ");
+    std::vector<UserInfo> rows =
+        UserDataBaseManager::sharedInstance().queryWithClass<UserInfo>(QString(), condition);
+    if (!rows.empty()) return std::make_unique<UserInfo>(std::move(rows.front()));
+    return std::make_unique<UserInfo>();
+}
+
 std::unique_ptr<UserInfo> loadMyself() {
     const QString userId =
         LogicManager::sharedInstance().getPersistenceStringWithKey(SettingsKeys::USERID);
-    // The id is pasted into the condition, so only a decimal number is ever used.
+    // Only a decimal number that fits 64 bits names a user.
     static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,20}$"));
     bool fits = false;
     userId.toULongLong(&fits);
-    if (decimal.match(userId).hasMatch() && fits) {
-        const QString condition =
-            whereIdEquals(QStringLiteral("userId"), userId.toULongLong()) + QLatin1Char(' ');
-        std::vector<UserInfo> rows =
-            UserDataBaseManager::sharedInstance().queryWithClass<UserInfo>(QString(), condition);
-        if (!rows.empty()) return std::make_unique<UserInfo>(std::move(rows.front()));
-    }
+    if (decimal.match(userId).hasMatch() && fits) return savedOrFresh(userId.toULongLong());
     return std::make_unique<UserInfo>();
 }
 
@@ -55,11 +59,34 @@ void UserInfo::reloadMyselfInstance() {
     }
 }
 
+void UserInfo::signInMyself(uint64_t userId, const QString& userKey) {
+    UserInfo& myself = myselfInstance();
+    const bool changed = myself.userId != userId;
+    if (changed) myself = *savedOrFresh(userId);
+    myself.userId = userId;
+    myself.userKey = userKey;
+    myself.synchronize();
+    if (changed) NotificationCenter::defaultCenter().postNotificationName(kSignedInUserChanged);
+}
+
+void UserInfo::signOutMyself() {
+    LogicManager& hub = LogicManager::sharedInstance();
+    hub.setPersistenceData(QVariant(), SettingsKeys::USERID);
+    hub.setPersistenceData(QVariant(), SettingsKeys::apnsToken);
+    myselfInstance() = UserInfo();
+    // They belong to the user who left: the next one would page on from her cursor (and never
+    // see her own older secrets) and read her friend count.
+    hub.forgetPageCursors();
+    hub.setPersistenceData(QVariant(), SettingsKeys::friendNum);
+    NotificationCenter::defaultCenter().postNotificationName(kSignedInUserChanged);
+}
+
 bool UserInfo::synchronize(const QString& tableName) {
-    if (this == myself_) {
-        DBUid = 0;
-        LogicManager::sharedInstance().setPersistenceData(QVariant::fromValue<qulonglong>(userId),
-                                                          SettingsKeys::USERID);
-    }
-    return Record<UserInfo>::synchronize(tableName);
+    if (this != myself_) return Record<UserInfo>::synchronize(tableName);
+    DBUid = 0;
+    // Signed in at the next start only with a row to sign in with.
+    if (!Record<UserInfo>::synchronize(tableName)) return false;
+    LogicManager::sharedInstance().setPersistenceData(QVariant::fromValue<qulonglong>(userId),
+                                                      SettingsKeys::USERID);
+    return true;
 }

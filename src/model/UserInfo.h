@@ -18,6 +18,21 @@ class UserInfo : public Record<UserInfo> {
     // application home changed).
     static void reloadMyselfInstance();
 
+    // Sign-in and sign-up: the shared record becomes this user's, with the new key, and is
+    // saved. When it held another user, it is first rebuilt from her saved row (or fresh), so
+    // nothing of the other user (her push token) stays, and kSignedInUserChanged is posted.
+    static void signInMyself(uint64_t userId, const QString& userKey);
+    // Sign-out: "USERID" and "apnsToken" leave the settings, the shared record becomes a fresh
+    // one (nothing sent later carries the old id or key), the paging cursors and the friend
+    // count (the old user's) are forgotten, and kSignedInUserChanged is posted.
+    static void signOutMyself();
+
+    // Posted when the signed-in user changed: lists read their rows again for the new one.
+    static inline const QString kSignedInUserChanged = QStringLiteral("SignedInUserChanged");
+    // Posted when the signed-in user's cached rows were removed from this device.
+    static inline const QString kSignedInUserTracesCleared =
+        QStringLiteral("SignedInUserTracesCleared");
+
     // Saving the shared record also stores its id under "USERID" (signed in next start).
     bool synchronize(const QString& tableName = {}) override;
 

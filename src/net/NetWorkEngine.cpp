@@ -9,8 +9,12 @@
 #include "net/InvocationManager.h"
 
 NetWorkEngine& NetWorkEngine::shareInstance() {
-    static auto* instance =
-        new NetWorkEngine(ServerConfig::current(), InvocationManager::shareInstance());
+    static auto* instance = [] {
+        auto* engine =
+            new NetWorkEngine(ServerConfig::current(), InvocationManager::shareInstance());
+        engine->followNetworkInformation();
+        return engine;
+    }();
     return *instance;
 }
 
@@ -30,6 +34,8 @@ NetWorkEngine::NetWorkEngine(const ServerConfig& config, InvocationManager& invo
 NetWorkEngine::~NetWorkEngine() {
     clientSocket->disconnect(this);
     MainQueue::shared().cancel(timer);
+    MainQueue::shared().cancel(connectDeadline_);
+    MainQueue::shared().cancel(watchdog_);
     for (const WriteDeadline& deadline : writeDeadlines_)
         MainQueue::shared().cancel(deadline.timer);
 }
@@ -42,18 +48,23 @@ void NetWorkEngine::connectToServer() {
     // No connect time-out: a tick that comes while an attempt is still under way is skipped.
     if (clientSocket->state() != QAbstractSocket::UnconnectedState) return;
     clientSocket->connectToHost(config_.host, config_.tcpPort);
+    armConnectTimeout();
     NotificationCenter::defaultCenter().postNotificationName(QStringLiteral("ConnectingServer"),
                                                              true);
 }
 
 void NetWorkEngine::reconnect() {
-    if (timer != 0) return;
+    if (hasReconnectionTimer()) return;
     timer = MainQueue::shared().every(
         kReconnectInterval, [this] { connectToServer(); }, this);
 }
 
-void NetWorkEngine::sendData(Package* package, CompletionBlock block, const QObject* owner) {
-    if (package == nullptr || !isConnected()) return;
+bool NetWorkEngine::sendData(Package* package, CompletionBlock block, const QObject* owner) {
+    if (package == nullptr) return false;
+    const QAbstractSocket::SocketState state = clientSocket->state();
+    const bool connecting =
+        state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState;
+    if (state != QAbstractSocket::ConnectedState && !connecting) return false;
     if (owner != nullptr && block) {
         block = [guard = QPointer<const QObject>(owner), inner = std::move(block)](int flag,
                                                                                    Package& reply) {
@@ -61,6 +72,17 @@ void NetWorkEngine::sendData(Package* package, CompletionBlock block, const QObj
         };
     }
     const std::vector<uint8_t>& bytes = package->getData();
+    // Registered first: a connection lost before the write ends the request all the same.
+    invocations_.parseBlock(std::move(block), package->packgeSequnce());
+    if (connecting) {
+        waitingForConnection_.push_back(bytes);
+    } else {
+        writeRequest(bytes);
+    }
+    return true;
+}
+
+void NetWorkEngine::writeRequest(const std::vector<uint8_t>& bytes) {
     // One write per request: with low delay on, the header never goes out apart from its body.
     clientSocket->write(reinterpret_cast<const char*>(bytes.data()),
                         static_cast<qint64>(bytes.size()));
@@ -73,15 +95,18 @@ void NetWorkEngine::sendData(Package* package, CompletionBlock block, const QObj
         },
         this);
     writeDeadlines_.push_back({bytesQueued_, deadline});
-    invocations_.parseBlock(std::move(block), package->packgeSequnce());
 }
 
 void NetWorkEngine::onBytesWritten(qint64 bytes) {
     bytesWritten_ += bytes;
+    bool written = false;
     while (!writeDeadlines_.empty() && writeDeadlines_.front().end <= bytesWritten_) {
         MainQueue::shared().cancel(writeDeadlines_.front().timer);
         writeDeadlines_.pop_front();
+        written = true;
     }
+    // The wait for an answer starts once the request is out.
+    if (written) startWaiting();
 }
 
 void NetWorkEngine::onStateChanged(QAbstractSocket::SocketState state) {
@@ -89,8 +114,15 @@ void NetWorkEngine::onStateChanged(QAbstractSocket::SocketState state) {
     lastState_ = state;
     if (state == QAbstractSocket::ConnectedState) {
         clientSocket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        setKeepAlive();
         MainQueue::shared().cancel(timer);
         timer = 0;
+        MainQueue::shared().cancel(connectDeadline_);
+        connectDeadline_ = 0;
+        const std::vector<std::vector<uint8_t>> waiting = std::move(waitingForConnection_);
+        waitingForConnection_.clear();
+        for (const std::vector<uint8_t>& bytes : waiting)
+            writeRequest(bytes);
     } else if (state == QAbstractSocket::UnconnectedState &&
                previous != QAbstractSocket::UnconnectedState) {
         // A failed attempt counts as a disconnection too.
@@ -103,6 +135,11 @@ void NetWorkEngine::connectionLost() {
     for (const WriteDeadline& deadline : writeDeadlines_)
         MainQueue::shared().cancel(deadline.timer);
     writeDeadlines_.clear();
+    waitingForConnection_.clear();
+    MainQueue::shared().cancel(connectDeadline_);
+    connectDeadline_ = 0;
+    MainQueue::shared().cancel(watchdog_);
+    watchdog_ = 0;
     bytesQueued_ = bytesWritten_ = 0;
     if (reading_) {
         lostWhileReading_ = true;  // finished once the read in progress unwinds
@@ -121,6 +158,7 @@ void NetWorkEngine::onReadyRead() {
         const qint64 count =
             clientSocket->read(reinterpret_cast<char*>(readBuffer_.data()), kReadChunk);
         if (count <= 0) break;
+        lastProgress_ = MainQueue::shared().now();
         if (!assembler_.didReadData({readBuffer_.data(), static_cast<std::size_t>(count)})) {
             protocolError = true;
             break;

@@ -18,6 +18,8 @@ class ReplyAssembler {
     void reset();
 
     bool fullPackage() const { return fullPackage_; }
+    // Part of a message has arrived and the rest has not.
+    bool inMessage() const { return !fullPackage_ || !headerFragment_.empty(); }
     int32_t particleSequnce() const { return particleSequnce_; }
 
   private:

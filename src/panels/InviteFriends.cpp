@@ -42,6 +42,10 @@ InviteFriends::InviteFriends(QWidget* parent)
     connect(closeButton(), &QPushButton::clicked, this, &InviteFriends::btnClose);
 }
 
+QString InviteFriends::messageInvitation() {
+    return kMessageText + ServerConfig::current().storePageUrl();
+}
+
 void InviteFriends::inviteWeChat() {
     Analytics::shared().event(QStringLiteral("share_weixin"));
     inviteThroughWechat(0);

@@ -18,6 +18,11 @@ class InviteFriends : public ShareCard {
         "和我一起玩「星笺」吧！八卦、爆料、真心话...这里是女生专属秘密交流聚集地，快来分享闺蜜之间"
         "的秘密");
     static inline const QString kIdentify = QStringLiteral("testIdentify");
+    static inline const QString kMessageText = QStringLiteral(
+        "和我一起玩「星笺」吧！八卦、爆料、真心话...这里是女生专属秘密交流聚集地，快来分享闺蜜之间"
+        "的秘密。猛戳下载");
+    // The body of the text-message invitation: the text and the download link.
+    static QString messageInvitation();
 
     explicit InviteFriends(QWidget* parent = nullptr);
 

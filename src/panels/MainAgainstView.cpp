@@ -6,14 +6,18 @@
 #include "core/NotificationCenter.h"
 #include "platform/Analytics.h"
 #include "services/LogicManager.h"
+#include "toolkit/overlays/NetworkNotice.h"
 
 namespace {
 
-// The success alert once the reply's handler reported success.
-RequestDone alertOnSuccess(QString success) {
-    return [success = std::move(success)](const RequestResult& result) {
-        if (result.ok) LogicManager::sharedInstance().showAlertWithMessage(success);
-    };
+// The success alert once the reply's handler reported success; the notice when the request
+// could not reach the server.
+RequestDone alertOnSuccess(QWidget* panel, QString success) {
+    return NetworkNotice::whenUnreachable(
+        panel, NetworkNotice::kActionFailed,
+        [success = std::move(success)](const RequestResult& result) {
+            if (result.ok) LogicManager::sharedInstance().showAlertWithMessage(success);
+        });
 }
 
 }  // namespace
@@ -37,20 +41,24 @@ MainAgainstView::~MainAgainstView() {
 
 void MainAgainstView::collectionBtnAction() {
     Analytics::shared().event(QStringLiteral("collect"));
-    FeedRequests::collectFeed(feedId_, alertOnSuccess(QStringLiteral("收藏成功")));
+    FeedRequests::collectFeed(feedId_, alertOnSuccess(this, QStringLiteral("收藏成功")));
 }
 
 void MainAgainstView::againstBtnAction() {
     Analytics::shared().event(QStringLiteral("report"));
+    asking_ = this;
     if (makeReportReasonViewShowBlock) makeReportReasonViewShowBlock();
 }
 
 void MainAgainstView::handleReasonReturnValue(const QString& reason) {
-    FeedRequests::reportFeed(feedId_, reason, alertOnSuccess(QStringLiteral("举报成功")));
+    // Every panel hears the reason; only the one the reasons were opened from reports.
+    if (asking_ != this) return;
+    asking_ = nullptr;
+    FeedRequests::reportFeed(feedId_, reason, alertOnSuccess(this, QStringLiteral("举报成功")));
 }
 
 void MainAgainstView::removeBtnAction() {
     Analytics::shared().event(QStringLiteral("remove"));
-    FeedRequests::deleteFeedInMainView(feedId_, alertOnSuccess(QStringLiteral("删除成功")));
+    FeedRequests::deleteFeedInMainView(feedId_, alertOnSuccess(this, QStringLiteral("删除成功")));
     if (handleMainCellOtherRemoveBlock) handleMainCellOtherRemoveBlock();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <functional>
 
 #include "panels/MenuPanel.h"
@@ -7,8 +8,8 @@
 class QPushButton;
 
 // The actions of one secret: collect it, report it (the reasons come in their own panel), or
-// take it off the timeline. Every open panel listens for the chosen report reason and reports
-// its own secret with it.
+// take it off the timeline. Every open panel listens for the chosen report reason; the one
+// whose report button opened the reasons reports its secret with it.
 class MainAgainstView : public MenuPanel {
     Q_OBJECT
   public:
@@ -30,4 +31,6 @@ class MainAgainstView : public MenuPanel {
 
   private:
     uint64_t feedId_ = 0;
+    // The panel the report reasons were last opened from.
+    static inline QPointer<MainAgainstView> asking_;
 };

@@ -4,8 +4,8 @@
 
 class QPushButton;
 
-// A white panel of pink text buttons one under the other, each 52 points high with a thin
-// rule under it: the actions of a secret, the report reasons.
+// A white panel of pink text buttons one under the other, each 52 points high, with thin
+// rules between them: the actions of a secret, the report reasons.
 class MenuPanel : public QWidget {
     Q_OBJECT
   public:
@@ -13,4 +13,8 @@ class MenuPanel : public QWidget {
 
   protected:
     QPushButton* addButton(const QString& name, const QString& title, int fontSize);
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    int cornerRadius_;
 };

@@ -4,8 +4,8 @@
 
 class QPushButton;
 
-// The reasons a secret can be reported for; choosing one tells every open actions panel and
-// closes the reasons a second later.
+// The reasons a secret can be reported for; choosing one tells the actions panel they were
+// opened from (through "reportReason") and closes the reasons a second later.
 class ReportReasonView : public MenuPanel {
     Q_OBJECT
   public:

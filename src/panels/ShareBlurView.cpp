@@ -10,10 +10,14 @@
 
 #include "panels/AllowToVisitPhoneBookView.h"
 #include "panels/CellShareView.h"
+#include "panels/ClearMarkView.h"
 #include "panels/InviteFriends.h"
+#include "panels/LogoutView.h"
 #include "panels/MainAgainstView.h"
+#include "panels/NavSettingAppearView.h"
 #include "panels/ReportReasonView.h"
 #include "panels/Tips.h"
+#include "panels/WhoSeeSecretAlertView.h"
 #include "platform/Analytics.h"
 #include "toolkit/animation/BounceAnimation.h"
 #include "toolkit/animation/SpringAnimation.h"
@@ -67,6 +71,11 @@ const std::map<int32_t, ShareBlurView::PanelFactory>& builtInFactories() {
         {ShareBlurView::kMainAgainst, [](ShareBlurView* o) { return new MainAgainstView(o); }},
         {ShareBlurView::kReportReason, [](ShareBlurView* o) { return new ReportReasonView(o); }},
         {ShareBlurView::kTips, [](ShareBlurView* o) { return new Tips(o); }},
+        {ShareBlurView::kNavSetting, [](ShareBlurView* o) { return new NavSettingAppearView(o); }},
+        {ShareBlurView::kLogout, [](ShareBlurView* o) { return new LogoutView(o); }},
+        {ShareBlurView::kClearMark, [](ShareBlurView* o) { return new ClearMarkView(o); }},
+        {ShareBlurView::kWhoSeeSecret,
+         [](ShareBlurView* o) { return new WhoSeeSecretAlertView(o); }},
     };
     return table;
 }
@@ -259,6 +268,18 @@ ReportReasonView* ShareBlurView::reason() const {
 
 Tips* ShareBlurView::tip() const {
     return qobject_cast<Tips*>(panel_);
+}
+
+NavSettingAppearView* ShareBlurView::navSettingAppear() const {
+    return qobject_cast<NavSettingAppearView*>(panel_);
+}
+
+LogoutView* ShareBlurView::logout() const {
+    return qobject_cast<LogoutView*>(panel_);
+}
+
+ClearMarkView* ShareBlurView::clearMark() const {
+    return qobject_cast<ClearMarkView*>(panel_);
 }
 
 void ShareBlurView::tapAction() {

@@ -9,8 +9,11 @@
 
 class AllowToVisitPhoneBookView;
 class CellShareView;
+class ClearMarkView;
 class InviteFriends;
+class LogoutView;
 class MainAgainstView;
+class NavSettingAppearView;
 class ReportReasonView;
 class Tips;
 class QLabel;
@@ -65,6 +68,9 @@ class ShareBlurView : public QWidget {
     MainAgainstView* mainAgainst() const;
     ReportReasonView* reason() const;
     Tips* tip() const;
+    NavSettingAppearView* navSettingAppear() const;
+    LogoutView* logout() const;
+    ClearMarkView* clearMark() const;
     QLabel* blurImageView() const { return blurImageView_; }
     bool tapsEnabled() const { return tapsEnabled_; }
 

@@ -6,7 +6,8 @@
 class QLabel;
 class QPushButton;
 
-// A coach mark: a text on a dark bubble, a pointer at a given point, and an OK button.
+// A coach mark: a text on a dark bubble, a pointer at a given point whose tail joins the
+// bubble to what the tip names, and an OK button.
 class Tips : public QWidget {
     Q_OBJECT
   public:
@@ -38,6 +39,9 @@ class Tips : public QWidget {
     // top), so they live beside it in the overlay and follow it.
     void placeOutside(QWidget* part, const QRect& frameInTip);
     void followTip();
+    void showSubImage(const QString& name, const QRect& frame);
+    // The pointer's tail, from the bubble to the point it names (x in the tip; < 0: none).
+    void drawPointer(double targetX);
 
     QString contentStr_;
     QLabel* tipsBG_;

@@ -12,12 +12,9 @@ bool VCardAddressBook::open() {
     if (path_.isEmpty() && chooser_) path_ = chooser_();
     QFile file(path_);
     if (path_.isEmpty() || !file.open(QIODevice::ReadOnly)) return false;
-    if (file.size() > kMaxFileSize) {
-        qWarning("address book %s is larger than %lld bytes; not read", qPrintable(path_),
-                 kMaxFileSize);
-        return false;
-    }
-    people_ = VCardParser::parse(file.readAll());
+    people_ = VCardParser::read(file, kMaxPeople);
+    if (people_.size() == kMaxPeople)
+        qWarning("address book %s: read up to its first %zu people", qPrintable(path_), kMaxPeople);
     return true;
 }
 
@@ -27,8 +24,10 @@ void VCardAddressBook::requestAccess(std::function<void(bool granted)> completio
         completion(access_ == 1);
         return;
     }
-    prompt_([this, completion = std::move(completion)](bool granted) {
-        access_ = granted ? 1 : 0;
+    // The prompt may answer after this book was replaced.
+    prompt_([this, alive = std::weak_ptr<int>(alive_),
+             completion = std::move(completion)](bool granted) {
+        if (!alive.expired()) access_ = granted ? 1 : 0;
         completion(granted);
     });
 }

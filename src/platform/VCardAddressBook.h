@@ -1,15 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
+#include <memory>
 
 #include "platform/AddressBook.h"
 
 // The address book of a desktop: a vCard file chosen by the user or configured. Access is
-// asked through a prompt the UI installs (granted when there is none).
+// asked through a prompt the UI installs (granted when there is none). The file is streamed
+// and read up to kMaxPeople cards, the most a phone's own synced address book holds (iCloud's
+// limit; Google's is 25,000), so a huge file cannot exhaust memory.
 class VCardAddressBook : public AddressBook {
   public:
     using AccessPrompt = std::function<void(std::function<void(bool granted)> answer)>;
-    static constexpr qint64 kMaxFileSize = 32 << 20;
+    static constexpr std::size_t kMaxPeople = 50'000;
 
     explicit VCardAddressBook(QString path, AccessPrompt prompt = {});
     // Without a configured file: asks for one (a file dialog) the first time the book opens.
@@ -26,4 +30,5 @@ class VCardAddressBook : public AddressBook {
     PathChooser chooser_;
     std::vector<Person> people_;
     int access_ = -1;  // -1 not asked yet, 0 refused, 1 granted
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -1,7 +1,10 @@
 #include "platform/VCardParser.h"
 
+#include <QBuffer>
 #include <QList>
 #include <QStringDecoder>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -119,33 +122,143 @@ bool parseProperty(const QByteArray& line, Property* property) {
     return true;
 }
 
-QList<QByteArray> physicalLines(const QByteArray& file) {
-    QByteArray text = file;
-    if (text.startsWith("\xEF\xBB\xBF")) text = text.mid(3);
-    text.replace("\r\n", "\n");
-    text.replace('\r', '\n');
-    return text.split('\n');
+// The file's physical lines, read a chunk at a time: UTF-8 (or any 8-bit charset the
+// properties name), or UTF-16 when it starts with a byte-order mark, which is turned into
+// UTF-8 on the way. Over-long lines are cut at kMaxLineBytes; the rest of them is skipped.
+class PhysicalLines {
+  public:
+    static constexpr qsizetype kChunk = 64 * 1024;
+    static constexpr qsizetype kMaxLineBytes = 64 * 1024;
+
+    explicit PhysicalLines(QIODevice& device) : device_(device) {}
+
+    // The next line without its ending; false at the end of the file.
+    bool next(QByteArray* line) {
+        if (hasPeeked_) {
+            hasPeeked_ = false;
+            *line = std::move(peeked_);
+            return true;
+        }
+        return read(line);
+    }
+    // The line next() gives next, or nothing at the end.
+    const QByteArray* peek() {
+        if (!hasPeeked_) hasPeeked_ = read(&peeked_);
+        return hasPeeked_ ? &peeked_ : nullptr;
+    }
+
+  private:
+    bool read(QByteArray* line) {
+        line->clear();
+        bool cut = false;
+        for (;;) {
+            qsizetype end = -1;
+            for (qsizetype i = position_; i < buffer_.size(); ++i) {
+                if (buffer_[i] == '\n' || buffer_[i] == '\r') {
+                    end = i;
+                    break;
+                }
+            }
+            const qsizetype stop = end < 0 ? buffer_.size() : end;
+            if (!cut) {
+                const qsizetype room = kMaxLineBytes - line->size();
+                line->append(buffer_.constData() + position_, std::min(room, stop - position_));
+                cut = stop - position_ > room;
+            }
+            if (end >= 0) {
+                // "\r\n" ends one line, a lone "\r" too.
+                position_ = end + 1;
+                if (buffer_[end] == '\r') {
+                    if (position_ == buffer_.size()) refill();
+                    if (position_ < buffer_.size() && buffer_[position_] == '\n') ++position_;
+                }
+                return true;
+            }
+            position_ = buffer_.size();
+            if (!refill()) return !line->isEmpty();
+        }
+    }
+
+    bool refill() {
+        buffer_.remove(0, position_);
+        position_ = 0;
+        const QByteArray chunk = device_.read(kChunk);
+        if (chunk.isEmpty()) return false;
+        if (first_) {
+            first_ = false;
+            return appendFirst(chunk);
+        }
+        append(chunk);
+        return true;
+    }
+
+    bool appendFirst(const QByteArray& chunk) {
+        if (chunk.startsWith("\xEF\xBB\xBF")) {
+            buffer_ += chunk.mid(3);
+        } else if (chunk.startsWith("\xFF\xFE")) {
+            utf16_.emplace(QStringConverter::Utf16LE);
+            append(chunk.mid(2));
+        } else if (chunk.startsWith("\xFE\xFF")) {
+            utf16_.emplace(QStringConverter::Utf16BE);
+            append(chunk.mid(2));
+        } else {
+            buffer_ += chunk;
+        }
+        return true;
+    }
+
+    void append(const QByteArray& chunk) {
+        if (!utf16_) {
+            buffer_ += chunk;
+            return;
+        }
+        // The decoder keeps a character split between chunks for the next one.
+        const QString text = utf16_->decode(chunk);
+        buffer_ += text.toUtf8();
+    }
+
+    QIODevice& device_;
+    QByteArray buffer_;
+    qsizetype position_ = 0;
+    bool first_ = true;
+    std::optional<QStringDecoder> utf16_;
+    QByteArray peeked_;
+    bool hasPeeked_ = false;
+};
+
+bool startsContinuation(const QByteArray* line) {
+    return line && !line->isEmpty() && ((*line)[0] == ' ' || (*line)[0] == '\t');
 }
 
 }  // namespace
 
 std::vector<AddressBook::Person> VCardParser::parse(const QByteArray& file) {
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    return read(buffer, std::numeric_limits<std::size_t>::max());
+}
+
+std::vector<AddressBook::Person> VCardParser::read(QIODevice& device, std::size_t maxPeople) {
     std::vector<AddressBook::Person> people;
-    const QList<QByteArray> lines = physicalLines(file);
+    PhysicalLines lines(device);
     int depth = 0;
     AddressBook::Person person;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QByteArray line = lines[i];
-        while (i + 1 < lines.size() && !lines[i + 1].isEmpty() &&
-               (lines[i + 1][0] == ' ' || lines[i + 1][0] == '\t'))
-            line += lines[++i].mid(1);  // folded line
+    QByteArray line;
+    while (people.size() < maxPeople && lines.next(&line)) {
+        while (startsContinuation(lines.peek())) {
+            QByteArray more;
+            lines.next(&more);
+            if (line.size() < PhysicalLines::kMaxLineBytes) line += more.mid(1);  // folded line
+        }
         Property property;
         if (!parseProperty(line, &property)) continue;
         // Quoted-printable soft line breaks: a value ending in '=' goes on on the next line.
-        while (isQuotedPrintable(property) && property.value.endsWith('=') &&
-               i + 1 < lines.size()) {
+        QByteArray more;
+        while (isQuotedPrintable(property) && property.value.endsWith('=') && lines.next(&more)) {
             property.value.chop(1);
-            property.value += lines[++i].trimmed();
+            if (property.value.size() < PhysicalLines::kMaxLineBytes)
+                property.value += more.trimmed();
         }
         const QByteArray upperValue = property.value.trimmed().toUpper();
         if (property.name == "BEGIN" && upperValue == "VCARD") {

@@ -6,12 +6,15 @@
 #include <functional>
 #include <memory>
 
+#include "platform/LocationManager.h"
 #include "platform/WeiboSDK.h"
 #include "services/Credentials.h"
 #include "services/PageCursor.h"
 
 class AddressBook;
+class ImagePickerDriver;
 class QFont;
+class QImage;
 class ViewController;
 class AlertPresenter;
 class NSObjectExtention;
@@ -20,8 +23,9 @@ class RecordingAlertPresenter;
 
 // The service hub every screen uses. One class; its parts live in separate files:
 // settings (LogicManagerSettings.cpp), JSON, reply codes and alerts, credentials, paging
-// cursors, address book.
-class LogicManager : public WBHttpRequestDelegate {
+// cursors, address book, location (LogicManagerLocation.cpp), photo capture
+// (LogicManagerImagePicker.cpp).
+class LogicManager : public WBHttpRequestDelegate, public LocationManagerDelegate {
   public:
     static LogicManager& sharedInstance();
     ~LogicManager() override;
@@ -78,9 +82,14 @@ class LogicManager : public WBHttpRequestDelegate {
     // for the last seven days and marks the list as fetched.
     PageCursor timelinePageCursor();
     PageCursor guideQuestionPageCursor();
+    // Both lists start again as on their first request (the last seven days).
+    void forgetPageCursors();
 
     // Address book: (1, {"dic": [{"name", "phone"}…]}) or (-1, nothing) when there is no
-    // address book. Called once, before this returns.
+    // address book. Called once, before this returns. The list holds the book's first contacts
+    // whose upload text fits kMaxContactsJsonBytes: the server closes the connection on a
+    // request above 1 MiB, so a larger book would never arrive at all.
+    static constexpr qsizetype kMaxContactsJsonBytes = 960 * 1024;
     using ContactsCallback = std::function<void(int status, const QVariantMap& result)>;
     void getContactFriends(const ContactsCallback& callback);
     void setAddressBook(std::unique_ptr<AddressBook> addressBook);
@@ -102,6 +111,35 @@ class LogicManager : public WBHttpRequestDelegate {
     // The link of a shared secret or invitation ("wx" or "wb" pages), empty for no link.
     static QString shareLink(int32_t contentCode, uint64_t feedId, const QString& from);
 
+    // Location: one lookup at a time. The callback gets (1, {"city", "latitude",
+    // "longitude"}) or (0, nothing); a newer lookup replaces it. With the location services
+    // off at the first lookup the alert "请开启定位服务" is shown and nothing is called.
+    using LocationCallback = std::function<void(int status, const QVariantMap& place)>;
+    void queryLocation(LocationCallback callback);
+    void locationManagerDidUpdateLocations(const std::vector<QGeoCoordinate>& locations) override;
+    void locationManagerDidFailWithError(const QString& error) override;
+    // The locality named as a place of the location result: without its last character.
+    static QString cityOfLocality(const QString& locality);
+    LocationManager* locationManager() const { return locationManager_.get(); }
+    // Forgets the manager, as a new start of the app would (tests).
+    void resetLocation();
+
+    // Photo capture: the sheet "拍照" / "相册" / "取消" when there is a camera (the library at
+    // once otherwise), the picker, then the editor pushed on the host's stack. The callback
+    // hears (1, image) once the user confirms the editor, nothing when she cancels anywhere.
+    using ImagePickerCallback = std::function<void(int status, const QImage& image)>;
+    void getImage(ViewController* host, ImagePickerCallback block);
+    // The UI's screens for it (borrowed); without them a capture does nothing.
+    void setImagePickerDriver(ImagePickerDriver* driver) { imagePickerDriver_ = driver; }
+    ImagePickerDriver* imagePickerDriver() const { return imagePickerDriver_; }
+    void actionSheetClickedButtonAtIndex(int buttonIndex);
+    void showCamera();
+    void showPhotoLibrary();
+    void initEditController();
+    // The picked photo (upright) and a small preview of it; a null image is a failed look-up.
+    void imagePickerControllerDidFinishPickingMedia(const QImage& original, const QImage& preview);
+    void imagePickerControllerDidCancel();
+
   private:
     LogicManager();
     PageCursor pageCursor(const QString& firstTimeKey, const QString& cursorKey);
@@ -111,4 +149,8 @@ class LogicManager : public WBHttpRequestDelegate {
     AlertPresenter* presenter_ = nullptr;
     std::unique_ptr<AddressBook> addressBook_;
     RootSwitcher rootSwitcher_;
+    std::unique_ptr<LocationManager> locationManager_;
+    LocationCallback locationCallBack;
+    ImagePickerDriver* imagePickerDriver_ = nullptr;
+    ImagePickerCallback imagePikerCallBack;
 };

@@ -25,3 +25,10 @@ PageCursor LogicManager::timelinePageCursor() {
 PageCursor LogicManager::guideQuestionPageCursor() {
     return pageCursor(SettingsKeys::questionFirstTime, SettingsKeys::QuestionFeedLastMessageId);
 }
+
+void LogicManager::forgetPageCursors() {
+    for (const QLatin1String key :
+         {SettingsKeys::feedsFirstTime, SettingsKeys::FeedLastMessageId,
+          SettingsKeys::questionFirstTime, SettingsKeys::QuestionFeedLastMessageId})
+        setPersistenceData(QVariant(), key);
+}

@@ -9,10 +9,12 @@
 #include <QtDebug>
 
 #include "core/ApplicationHome.h"
+#include "store/RecordClass.h"
 
 struct DataBase::CachedStatement {
     SQLite::Statement statement;
     bool inUse = false;
+    uint64_t lastUse = 0;
 };
 
 namespace {
@@ -48,6 +50,21 @@ bool isNotADatabase(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// Keeps the unreadable file (and its log, which may hold the newest pages) under another
+// name, so that nothing is lost and a new file can start.
+bool moveAside(const QString& path, const QString& why) {
+    const QString stem =
+        path + QStringLiteral(".unreadable-") + QString::number(QDateTime::currentSecsSinceEpoch());
+    QString aside = stem;
+    for (int n = 2; QFile::exists(aside) || QFile::exists(aside + QStringLiteral("-wal")); ++n)
+        aside = stem + QLatin1Char('-') + QString::number(n);  // never over an earlier one
+    qWarning("DataBase: %s is not a readable database (%s); kept as %s", qPrintable(path),
+             qPrintable(why), qPrintable(aside));
+    QFile::remove(path + QStringLiteral("-shm"));
+    QFile::rename(path + QStringLiteral("-wal"), aside + QStringLiteral("-wal"));
+    return QFile::rename(path, aside);
+}
+
 }  // namespace
 
 DataBase::DataBase() = default;
@@ -80,15 +97,9 @@ void DataBase::openFile(const QString& path) {
             database = std::move(connection);
             return;
         } catch (const SQLite::Exception& error) {
-            if (attempt == 0 && isNotADatabase(error.getErrorCode())) {
-                const QString aside = path + QStringLiteral(".unreadable-") +
-                                      QString::number(QDateTime::currentSecsSinceEpoch());
-                qWarning("DataBase: %s is not a readable database (%s); kept as %s",
-                         qPrintable(path), error.what(), qPrintable(aside));
-                QFile::remove(path + QStringLiteral("-wal"));
-                QFile::remove(path + QStringLiteral("-shm"));
-                if (QFile::rename(path, aside)) continue;
-            }
+            if (attempt == 0 && isNotADatabase(error.getErrorCode()) &&
+                moveAside(path, QString::fromUtf8(error.what())))
+                continue;
             qWarning("Could not open db.");
             qWarning("DataBase: %s: %s", qPrintable(path), error.what());
             return;
@@ -104,10 +115,12 @@ SQLite::Statement* DataBase::prepare(const QString& sql, const std::vector<SqlVa
         SQLite::Statement* statement = nullptr;
         auto it = statements_.find(text);
         if (it == statements_.end()) {
+            evictStatements();
             auto cached = std::make_unique<CachedStatement>(
-                CachedStatement{SQLite::Statement(*database, text), false});
+                CachedStatement{SQLite::Statement(*database, text), false, 0});
             it = statements_.emplace(text, std::move(cached)).first;
         }
+        it->second->lastUse = ++useCount_;
         if (it->second->inUse) {
             // The same text is still being stepped by an open result set: use a fresh one.
             *owned = std::make_unique<SQLite::Statement>(*database, text);
@@ -123,8 +136,50 @@ SQLite::Statement* DataBase::prepare(const QString& sql, const std::vector<SqlVa
         return statement;
     } catch (const std::exception& error) {
         logError(error.what(), sql);
+        statementFailed(error);
+        recoverIfCorrupt();
         return nullptr;
     }
+}
+
+void DataBase::evictStatements() {
+    while (statements_.size() >= kMaxCachedStatements) {
+        auto oldest = statements_.end();
+        for (auto it = statements_.begin(); it != statements_.end(); ++it) {
+            if (it->second->inUse) continue;
+            if (oldest == statements_.end() || it->second->lastUse < oldest->second->lastUse)
+                oldest = it;
+        }
+        if (oldest == statements_.end()) return;  // every one is being stepped
+        statements_.erase(oldest);
+    }
+}
+
+void DataBase::statementFailed(const std::exception& error) {
+    const auto* sqlite = dynamic_cast<const SQLite::Exception*>(&error);
+    if (sqlite && isNotADatabase(sqlite->getErrorCode())) corrupt_ = true;
+}
+
+void DataBase::resultSetClosed() {
+    if (openResultSets_ > 0) --openResultSets_;
+    recoverIfCorrupt();
+}
+
+void DataBase::recoverIfCorrupt() {
+    // A result set still stepping holds a statement of this connection: later, when it closes.
+    if (!corrupt_ || openResultSets_ > 0) return;
+    corrupt_ = false;
+    statements_.clear();
+    database.reset();
+    const QString path = path_;
+    if (!moveAside(path, QStringLiteral("found corrupt while in use"))) {
+        qWarning("Could not open db.");
+        return;
+    }
+    openFile(path);
+    // The fresh file has no tables yet: they are registered again on first use.
+    RecordClass::resetRegistrationCache();
+    ++generation_;
 }
 
 bool DataBase::registerTable(const QString& sql) {
@@ -145,6 +200,8 @@ bool DataBase::executeUpdate(const QString& sql, const std::vector<SqlValue>& ar
     } catch (const std::exception& error) {
         statement->tryReset();
         logError(error.what(), sql);
+        statementFailed(error);
+        recoverIfCorrupt();
         return false;
     }
 }
@@ -156,7 +213,8 @@ std::unique_ptr<ResultSet> DataBase::executeQuery(const QString& sql,
     SQLite::Statement* statement = prepare(sql, arguments, &owned, &inUse);
     if (!statement) return nullptr;
     if (inUse) *inUse = true;
-    return std::make_unique<ResultSet>(*statement, std::move(owned), inUse);
+    ++openResultSets_;
+    return std::make_unique<ResultSet>(*statement, std::move(owned), inUse, this);
 }
 
 std::unique_ptr<ResultSet> DataBase::getTableSchema(const QString& tableName) {

@@ -3,9 +3,10 @@
 #include <QString>
 #include <cstdint>
 
-// " where column = 'id'" for an unsigned 64-bit id. The id is written as the signed value
-// the INTEGER column holds, so ids of 2^63 and above match their rows too (as unsigned
-// decimal text they would be compared as a floating value and never match).
-inline QString whereIdEquals(const QString& column, uint64_t id) {
-    return QStringLiteral(" where %1 = '%2'").arg(column).arg(static_cast<qint64>(id));
+#include "store/SqlCondition.h"
+
+// " where column = ?" with the unsigned 64-bit id bound as the signed value the INTEGER column
+// holds, so ids of 2^63 and above match their rows too, and every id shares one statement.
+inline SqlCondition whereIdEquals(const QString& column, uint64_t id) {
+    return {QStringLiteral(" where %1 = ?").arg(column), {static_cast<int64_t>(id)}};
 }

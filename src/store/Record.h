@@ -38,11 +38,16 @@ class Record : public NSObjectExtention {
 
 template <class T>
 std::vector<T> DataBase::queryWithClass(const QString& tableName, const QString& condition) {
+    return queryWithClass<T>(tableName, SqlCondition{condition, {}});
+}
+
+template <class T>
+std::vector<T> DataBase::queryWithClass(const QString& tableName, const SqlCondition& condition) {
     std::vector<T> records;
     const RecordClass& meta = T::metaClass();
-    const QString sql = meta.queryWithSelect(QString(), condition, tableName);
+    const QString sql = meta.queryWithSelect(QString(), condition.text, tableName);
     if (sql.isNull()) return records;
-    const std::unique_ptr<ResultSet> rows = executeQuery(sql);
+    const std::unique_ptr<ResultSet> rows = executeQuery(sql, condition.arguments);
     if (!rows) return records;
     const std::vector<int> columns = meta.columnIndexes(*rows);
     while (rows->next())

@@ -93,6 +93,7 @@ bool RecordClass::registTable(const QString& tableName) const {
     if (cached != registrationCache().end() && cached->second) return true;
 
     DataBase& db = database();
+    const int generation = db.generation();
     bool registered = false;
     std::unique_ptr<ResultSet> rows = db.executeQuery(kTableExists, {table});
     if (rows && rows->next()) {
@@ -114,7 +115,8 @@ bool RecordClass::registTable(const QString& tableName) const {
     if (registered)
         for (const QString& column : listedBy_)
             db.executeUpdate(indexSql(table, column));
-    registrationCache()[table] = registered;
+    // A file set aside meanwhile has taken the table with it: not remembered as there.
+    registrationCache()[table] = registered && db.generation() == generation;
     return registered;
 }
 

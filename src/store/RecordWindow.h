@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 
 #include "store/RecordClass.h"
@@ -23,6 +25,30 @@ class RecordWindow : public RecordWindowCore {
     std::shared_ptr<T> operator[](std::size_t position) const {
         return std::static_pointer_cast<T>(recordAt(position));
     }
+
+    // Every row in turn, read as it comes: for short lists and checks, not for drawing.
+    class const_iterator {
+      public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = std::shared_ptr<T>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = value_type;
+
+        const_iterator(const RecordWindow* list, std::size_t at) : list_(list), at_(at) {}
+        value_type operator*() const { return (*list_)[at_]; }
+        const_iterator& operator++() {
+            ++at_;
+            return *this;
+        }
+        bool operator==(const const_iterator&) const = default;
+
+      private:
+        const RecordWindow* list_;
+        std::size_t at_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
 
   protected:
     std::shared_ptr<NSObjectExtention> newRecord() const override { return std::make_shared<T>(); }

@@ -5,11 +5,13 @@
 
 #include <QtDebug>
 
+#include "store/DataBase.h"
+
 const QString ResultSet::kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss:zzz");
 
 ResultSet::ResultSet(SQLite::Statement& statement, std::unique_ptr<SQLite::Statement> owned,
-                     bool* inUse)
-    : statement_(&statement), owned_(std::move(owned)), inUse_(inUse) {}
+                     bool* inUse, DataBase* database)
+    : statement_(&statement), owned_(std::move(owned)), inUse_(inUse), database_(database) {}
 
 ResultSet::~ResultSet() {
     close();
@@ -20,6 +22,8 @@ void ResultSet::close() {
     open_ = false;
     statement_->tryReset();
     if (inUse_) *inUse_ = false;
+    owned_.reset();  // finalized before the database may set its file aside
+    if (database_) database_->resultSetClosed();
 }
 
 bool ResultSet::next() {
@@ -28,6 +32,7 @@ bool ResultSet::next() {
         return statement_->executeStep();
     } catch (const std::exception& error) {
         qWarning("DataBase: %s", error.what());
+        if (database_) database_->statementFailed(error);
         return false;
     }
 }

@@ -8,12 +8,15 @@
 namespace SQLite {
 class Statement;
 }
+class DataBase;
 
 // The rows of one query. Reading a missing column or a NULL gives 0 / no text / no date.
 // Closing (or destroying) the set makes its statement reusable.
 class ResultSet {
   public:
-    ResultSet(SQLite::Statement& statement, std::unique_ptr<SQLite::Statement> owned, bool* inUse);
+    // The database (when given) hears of errors and of the set being closed.
+    ResultSet(SQLite::Statement& statement, std::unique_ptr<SQLite::Statement> owned, bool* inUse,
+              DataBase* database = nullptr);
     ~ResultSet();
     ResultSet(const ResultSet&) = delete;
     ResultSet& operator=(const ResultSet&) = delete;
@@ -47,6 +50,7 @@ class ResultSet {
     SQLite::Statement* statement_;
     std::unique_ptr<SQLite::Statement> owned_;
     bool* inUse_;
+    DataBase* database_;
     bool open_ = true;
     mutable std::unordered_map<QString, int> columns_;
 };

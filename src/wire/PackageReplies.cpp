@@ -16,10 +16,7 @@ bool Package::storeSignedInUser(Package& reply) {
     const uint64_t userId = reply.readInt64();
     const std::optional<QString> userKey = readText(reply);
     if (reply.overrun() || !userKey) return false;
-    UserInfo& myself = UserInfo::myselfInstance();
-    myself.userId = userId;
-    myself.userKey = *userKey;
-    myself.synchronize();
+    UserInfo::signInMyself(userId, *userKey);
     return true;
 }
 

@@ -2,6 +2,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <map>
 
 #include "core/MainQueue.h"
@@ -36,7 +41,7 @@ class NetWorkEngineTest : public testing::Test {
 
     // Sends a timeline request; the reply (or its failure) lands in deliveries[seq].
     int32_t request() {
-        Package p(2, 3);
+        Package p(Operation::LastedFeeds);
         p.lastedFeedsWithUserId(1, "key", 0, 0, 10);
         const int32_t seq = p.packgeSequnce();
         engine->sendData(&p, [this, seq](int flag, Package& reply) {
@@ -65,7 +70,7 @@ TEST_F(NetWorkEngineTest, RequestGoesOutWholeWithItsLengthWordPatched) {
     const Package& received = server.requests()[0];
     EXPECT_EQ(received.packgeSequnce(), seq);
     EXPECT_EQ(received.fullLength(), received.length() - 4);
-    EXPECT_EQ(received.getProtocalId(), 3u);
+    EXPECT_EQ(received.operation(), Operation::LastedFeeds);
     EXPECT_EQ(received.length(), 24 + 8 + 4 + 3 + 4 + 8 + 4);
 }
 
@@ -168,7 +173,7 @@ TEST_F(NetWorkEngineTest, HostileLengthWordDropsTheConnection) {
 TEST_F(NetWorkEngineTest, SendWhileDisconnectedWritesNothingAndNeverCallsBack) {
     server.closeClient();
     ASSERT_TRUE(waitUntil([&] { return !engine->isConnected(); }));
-    Package p(2, 14);
+    Package p(Operation::FetchCollectedFeeds);
     p.fetchCollectedFeedsUserId(1, "k");
     bool called = false;
     engine->sendData(&p, [&](int, Package&) { called = true; });
@@ -180,7 +185,7 @@ TEST_F(NetWorkEngineTest, SendWhileDisconnectedWritesNothingAndNeverCallsBack) {
 
 TEST_F(NetWorkEngineTest, WriteThatDoesNotCompleteIn30SecondsDropsTheConnection) {
     server.stopReading();
-    Package big(5, 2);
+    Package big(Operation::SuggestForUs);
     big.suggestForUsWithUserId(1, "k", std::string(64 << 20, 'x'));
     bool ended = false;
     engine->sendData(&big, [&](int flag, Package&) { ended = flag == 0; });
@@ -260,4 +265,102 @@ TEST(NetWorkEngineReconnection, TickDuringAnAttemptIsSkipped) {
     engine.connectToServer();
     EXPECT_EQ(attempts, 1);
     EXPECT_EQ(server.connections(), 1);
+}
+
+TEST_F(NetWorkEngineTest, KeepAliveProbesADeadIdleConnectionWithinAMinute) {
+    EXPECT_EQ(engine->socket()->socketOption(QAbstractSocket::KeepAliveOption).toInt(), 1);
+    const int descriptor = static_cast<int>(engine->socket()->socketDescriptor());
+    struct Option {
+        int level, name, expected;
+    };
+    for (const Option& option :
+         {Option{SOL_SOCKET, SO_KEEPALIVE, 1},
+          Option{IPPROTO_TCP, TCP_KEEPIDLE, NetWorkEngine::kKeepAliveIdle},
+          Option{IPPROTO_TCP, TCP_KEEPINTVL, NetWorkEngine::kKeepAliveInterval},
+          Option{IPPROTO_TCP, TCP_KEEPCNT, NetWorkEngine::kKeepAliveProbes}}) {
+        int value = -1;
+        socklen_t size = sizeof value;
+        ASSERT_EQ(getsockopt(descriptor, option.level, option.name, &value, &size), 0);
+        EXPECT_EQ(value, option.expected) << option.name;
+    }
+}
+
+// A request made while the connection attempt is still under way (the timeline's first
+// refresh at start-up) goes out once connected; when the attempt fails it ends with flag 0.
+TEST(NetWorkEngineConnecting, RequestsWaitForTheAttemptAndEndWithIt) {
+    MainQueue::shared().useManualClock();
+    QTcpServer placeholder;
+    placeholder.listen(QHostAddress::LocalHost, 0);
+    const quint16 refusing = placeholder.serverPort();
+    placeholder.close();
+    ScriptedServer server;
+    for (const bool up : {true, false}) {
+        SCOPED_TRACE(up ? "the attempt succeeds" : "the attempt is refused");
+        InvocationManager table;
+        ServerConfig config;
+        config.tcpPort = up ? server.port() : refusing;
+        NetWorkEngine engine(config, table);
+        engine.connectToServer();
+        ASSERT_NE(engine.socket()->state(), QAbstractSocket::UnconnectedState);
+        Package p(2, 3);
+        p.lastedFeedsWithUserId(1, "key", 0, 0, 10);
+        std::vector<int> flags;
+        EXPECT_TRUE(engine.sendData(&p, [&](int flag, Package&) { flags.push_back(flag); }));
+        if (up) {
+            ASSERT_TRUE(server.waitForRequests(1));
+            EXPECT_EQ(server.requests()[0].packgeSequnce(), p.packgeSequnce());
+            server.send(replyOfSize(p.packgeSequnce(), 40));
+            ASSERT_TRUE(waitUntil([&] { return !flags.empty(); }));
+            EXPECT_EQ(flags, std::vector<int>{1});
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return !flags.empty(); }));
+            settle();
+            EXPECT_EQ(flags, std::vector<int>{0});
+        }
+    }
+}
+
+// A network that neither accepts nor refuses (the listener's queue is full, so its answers to
+// the attempt are dropped): given up after 10 s, the requests that waited end, and the 4 s
+// timer goes on trying.
+TEST(NetWorkEngineConnecting, AnAttemptWithoutAnswerIsGivenUp) {
+    MainQueue& clock = MainQueue::shared();
+    clock.useManualClock();
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t size = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    std::vector<std::unique_ptr<QTcpSocket>> fillers;
+    for (int i = 0; i < 4; ++i) {  // never accepted: the queue fills up
+        fillers.push_back(std::make_unique<QTcpSocket>());
+        fillers.back()->connectToHost(QHostAddress::LocalHost, ntohs(address.sin_port));
+    }
+    settle();
+
+    InvocationManager table;
+    ServerConfig config;
+    config.tcpPort = ntohs(address.sin_port);
+    NetWorkEngine engine(config, table);
+    engine.connectToServer();
+    Package p(2, 3);
+    p.lastedFeedsWithUserId(1, "key", 0, 0, 10);
+    std::vector<int> flags;
+    ASSERT_TRUE(engine.sendData(&p, [&](int flag, Package&) { flags.push_back(flag); }));
+    settle();
+    if (engine.isConnected()) {
+        close(listener);
+        GTEST_SKIP() << "this system accepted the connection with a full queue";
+    }
+    clock.advance(NetWorkEngine::kConnectTimeout - 0.1);
+    settle();
+    EXPECT_TRUE(flags.empty());
+    clock.advance(0.1);
+    ASSERT_TRUE(waitUntil([&] { return !flags.empty(); }));
+    EXPECT_EQ(flags, std::vector<int>{0});
+    EXPECT_TRUE(engine.hasReconnectionTimer());
+    close(listener);
 }

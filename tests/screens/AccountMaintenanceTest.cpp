@@ -5,9 +5,11 @@
 #include "screens/account/AgreementViewController.h"
 #include "screens/account/ChangepwViewController.h"
 #include "screens/account/FrequentQuestionViewController.h"
+#include "screens/account/OldUserLoginViewController.h"
 #include "screens/account/SuggestViewController.h"
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
+#include "services/SettingsKeys.h"
 #include "toolkit/navigation/NavigationController.h"
 
 namespace {
@@ -102,6 +104,37 @@ TEST_F(AccountMaintenanceTest, PasswordChangeFailures) {
         advance(1.31);
         EXPECT_FALSE(popped());
         EXPECT_EQ(UserInfo::myselfInstance().userKey, QStringLiteral("old-key"));
+    }
+}
+
+// The change revoked the old key: a success without a whole new key is no success, and the
+// user signs in again with the new password.
+TEST_F(AccountMaintenanceTest, ChangeWithoutTheNewKeyAsksToSignInAgain) {
+    for (const auto& [name, body] :
+         std::vector<std::pair<std::string, std::function<void(Package&)>>>{
+             {"no key", [](Package& body) { body.appendInt32(0); }},
+             {"cut key",
+              [](Package& body) {
+                  body.appendInt32(0);
+                  body.appendInt32(20);
+                  body.appendData(std::vector<uint8_t>{'n', 'e', 'w'});
+              }},
+         }) {
+        LogicManager::sharedInstance().recordingAlertPresenter().clear();
+        push(new ChangepwViewController);
+        fillPasswords(QStringLiteral("123456"), QStringLiteral("654321"), QStringLiteral("654321"));
+        ASSERT_TRUE(waitForRequests(1)) << name;
+        reply(request(0), body);
+        flushDeletes();
+        EXPECT_EQ(alerts(), QStringList{QStringLiteral("授权过期，请重新登录")}) << name;
+        EXPECT_NE(qobject_cast<OldUserLoginViewController*>(screen()), nullptr) << name;
+        EXPECT_NE(hudText(), QStringLiteral("修改密码成功")) << name;
+        EXPECT_TRUE(LogicManager::sharedInstance()
+                        .getPersistenceStringWithKey(SettingsKeys::USERID)
+                        .isEmpty())
+            << name << ": the next start shows the splash";
+        advance(1.31);
+        EXPECT_NE(qobject_cast<OldUserLoginViewController*>(screen()), nullptr) << name;
     }
 }
 

@@ -1,8 +1,10 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "core/NotificationCenter.h"
 #include "core/ServerConfig.h"
 #include "model/UserInfo.h"
+#include "net/InvocationManager.h"
 #include "panels/CellShareView.h"
 #include "panels/InviteFriends.h"
 #include "panels/MainAgainstView.h"
@@ -20,6 +22,8 @@
 #include "toolkit/lists/TableView.h"
 #include "toolkit/navigation/MessageComposeViewController.h"
 #include "toolkit/navigation/NavigationController.h"
+#include "toolkit/overlays/NetworkNotice.h"
+#include "toolkit/overlays/ProgressHud.h"
 
 namespace {
 
@@ -134,7 +138,9 @@ TEST_F(FeedPanelsTest, CollectSendsTheSecretAndSaysSoOnSuccess) {
     EXPECT_EQ(alerts(), QStringList{"收藏成功"});
 }
 
-TEST_F(FeedPanelsTest, OneReasonIsReportedByEveryOpenPanel) {
+// Another panel left open (on a row on screen, or on one waiting in the reuse pool) hears the
+// reason too, but reports nothing: only the panel the reasons were opened from does.
+TEST_F(FeedPanelsTest, AReasonIsReportedByThePanelThatAskedAlone) {
     for (int section : {0, 1}) {
         MainViewCell* cell = row(section);
         cell->findChild<QPushButton*>(QStringLiteral("otherBtn"))->click();
@@ -147,23 +153,29 @@ TEST_F(FeedPanelsTest, OneReasonIsReportedByEveryOpenPanel) {
     EXPECT_EQ(reasons->height(), window->height());
     const QString reason = ReportReasonView::reasons().at(1);
     reasons->reason()->findChild<QPushButton*>(QStringLiteral("reasonBtn1"))->click();
-    ASSERT_TRUE(waitUntil([&] { return requestsFor(Operation::ReportFeed).size() == 2; }));
-    std::set<uint64_t> reported;
-    for (Package sent : requestsFor(Operation::ReportFeed)) {
-        sent.reset();
-        sent.readInt64();
-        sent.readString();
-        reported.insert(sent.readInt64());
-        EXPECT_EQ(sent.readSignedInt32(), 0) << "unique code";
-        EXPECT_EQ(sent.readString(), reason.toStdString());
-    }
-    EXPECT_EQ(reported, (std::set<uint64_t>{1, 2}));
+    ASSERT_TRUE(waitUntil([&] { return !requestsFor(Operation::ReportFeed).empty(); }));
+    settle();
+    ASSERT_EQ(requestsFor(Operation::ReportFeed).size(), 1u);
+    Package sent = requestsFor(Operation::ReportFeed)[0];
+    EXPECT_EQ(feedIdOf(sent), 2u) << "row 0 shows secret 2";
+    sent.reset();
+    sent.readInt64();
+    sent.readString();
+    sent.readInt64();
+    EXPECT_EQ(sent.readSignedInt32(), 0) << "unique code";
+    EXPECT_EQ(sent.readString(), reason.toStdString());
     advance(0.99);
     EXPECT_FALSE(reasons.isNull());
     advance(0.02);
     EXPECT_TRUE(reasons.isNull());
     reply(requestsFor(Operation::ReportFeed)[0], [](Package& body) { body.appendInt32(0); });
     EXPECT_EQ(alerts(), QStringList{"举报成功"});
+
+    // The same reason posted again (no panel asked this time) reports nothing more.
+    NotificationCenter::defaultCenter().postNotificationName(MainAgainstView::kReportReason,
+                                                             reason);
+    settle();
+    EXPECT_EQ(requestsFor(Operation::ReportFeed).size(), 1u);
 }
 
 TEST_F(FeedPanelsTest, RemovingTakesTheRowAwayAtOnceUntilTheNextReload) {
@@ -178,6 +190,37 @@ TEST_F(FeedPanelsTest, RemovingTakesTheRowAwayAtOnceUntilTheNextReload) {
     EXPECT_EQ(alerts(), QStringList{"删除成功"});
     main().fetchFeedsDataFromDB();
     EXPECT_EQ(main().feedDataArray().size(), 2u) << "the stored copy comes back";
+}
+
+// The list read again while the panel is open holds new objects for the same secrets: the
+// secret is found by its id.
+TEST_F(FeedPanelsTest, RemovingAfterTheListWasReadAgainStillTakesTheRowAway) {
+    MainViewCell* cell = row(1);  // secret 1
+    cell->findChild<QPushButton*>(QStringLiteral("otherBtn"))->click();
+    MainAgainstView* panel = overlayOn(cell)->mainAgainst();
+    main().fetchFeedsDataFromDB();  // a refresh came in
+    press(panel, "removeBtn");
+    ASSERT_EQ(main().feedDataArray().size(), 1u);
+    EXPECT_EQ(main().feedDataArray()[0]->feedId, 2u);
+}
+
+// An action the server cannot be reached for says so briefly, without an alert.
+TEST_F(FeedPanelsTest, AnActionThatCannotBeSentSaysSo) {
+    MainViewCell* cell = row(1);
+    cell->findChild<QPushButton*>(QStringLiteral("otherBtn"))->click();
+    MainAgainstView* panel = overlayOn(cell)->mainAgainst();
+    // Ends without a reply, as when the connection drops before the answer.
+    InvocationManager::shareInstance().failAll();
+    press(panel, "collectionBtn");
+    ASSERT_FALSE(waitForRequest(Operation::CollectFeed).bytes().empty());
+    InvocationManager::shareInstance().failAll();
+    ProgressHud* notice = NetworkNotice::overlay(window.get());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isShowing());
+    EXPECT_EQ(notice->labelText(), NetworkNotice::kActionFailed);
+    EXPECT_TRUE(alerts().isEmpty());
+    advance(NetworkNotice::kShowSeconds + 0.5);
+    EXPECT_FALSE(notice->isShowing());
 }
 
 TEST(TipsLayout, KindsPlaceThePointerAndItsParts) {

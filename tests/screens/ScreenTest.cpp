@@ -1,16 +1,14 @@
 #include "screens/ScreenTest.h"
 
 #include <QCoreApplication>
-#include <QLineEdit>
 
 #include "core/MainQueue.h"
 #include "core/ServerConfig.h"
 #include "net/NetWorkEngine.h"
 #include "platform/Analytics.h"
-#include "services/LogicManager.h"
-#include "services/RecordingAlertPresenter.h"
 #include "support/ReplyBytes.h"
 #include "support/Wait.h"
+#include "toolkit/controls/TextArea.h"
 #include "toolkit/overlays/ProgressHud.h"
 
 ScriptedServer& ScreenTest::server() {
@@ -62,7 +60,8 @@ Package ScreenTest::waitForRequest(Operation operation) {
 }
 
 void ScreenTest::reply(const Package& request, const std::function<void(Package&)>& body) {
-    server().send(replyBytes(request.getProtocalId(), request.packgeSequnce(), body, 1));
+    server().send(
+        replyBytes(request.getProtocalId(), request.packgeSequnce(), body, request.subSystem()));
     settle();
 }
 
@@ -82,26 +81,28 @@ void ScreenTest::removeOverlays(QWidget* root) {
 }
 
 void ScreenTest::click(const QString& name) {
-    auto* button = child<QPushButton>(name);
-    ASSERT_NE(button, nullptr) << name.toStdString();
-    button->click();
+    ASSERT_TRUE(driver().click(name)) << name.toStdString();
 }
 
 void ScreenTest::type(const QString& field, const QString& text) {
-    auto* edit = child<QLineEdit>(field);
-    ASSERT_NE(edit, nullptr) << field.toStdString();
-    edit->setText(text);
+    if (auto* area = child<TextArea>(field)) {
+        area->setText(text);
+        return;
+    }
+    ASSERT_TRUE(driver().type(field, text)) << field.toStdString();
+}
+
+void ScreenTest::drag(QWidget* target, QPoint from, QPoint to, int steps, double seconds) {
+    ScreenDriver::drag(target, from, to, steps, seconds);
+    flushDeletes();
 }
 
 QString ScreenTest::hudText() const {
-    if (!screen()) return {};
-    for (const ProgressHud* hud : screen()->findChildren<ProgressHud*>())
-        if (hud->isShowing()) return hud->labelText();
-    return {};
+    return driver().hudText();
 }
 
 QStringList ScreenTest::alerts() const {
-    return LogicManager::sharedInstance().recordingAlertPresenter().messages();
+    return ScreenDriver::alertsRecorded();
 }
 
 QStringList ScreenTest::events() const {

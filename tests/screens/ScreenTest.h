@@ -10,9 +10,8 @@
 #include "support/TestHome.h"
 #include "support/Wait.h"
 #include "toolkit/navigation/PhoneWindow.h"
+#include "toolkit/navigation/ScreenDriver.h"
 #include "toolkit/navigation/ViewController.h"
-
-class ProgressHud;
 
 // A screen test: a fresh home, the phone window shown offscreen on the manual clock, and the
 // app's shared connection talking to one scripted server for the whole process.
@@ -41,15 +40,20 @@ class ScreenTest : public testing::Test {
     // a test that looks at overlays starts without those of earlier tests.
     static void removeOverlays(QWidget* root);
 
-    ViewController* screen() const { return window->topViewController(); }
+    // The driver the tour uses too; the helpers below go through it.
+    ScreenDriver driver() const { return ScreenDriver(window.get()); }
+    ViewController* screen() const { return driver().screen(); }
     template <typename T>
     T* child(const QString& name) const {
-        return screen() ? screen()->findChild<T*>(name) : nullptr;
+        return driver().find<T>(name);
     }
     void click(const QString& name);
     void type(const QString& field, const QString& text);
+    // A finger drag across the widget, `steps` even steps over `seconds` of the clock.
+    void drag(QWidget* target, QPoint from, QPoint to, int steps = 1, double seconds = 0);
     // The text of the progress overlay showing on the top screen, or none.
     QString hudText() const;
+    // Every alert asked for during this test (no window shows them here).
     QStringList alerts() const;
     QStringList events() const;
 

@@ -77,6 +77,24 @@ TEST_F(SignInTest, SuccessJustBeforeTheTimeOutSwitchesToTheTimeline) {
     EXPECT_TRUE(alerts().isEmpty());
 }
 
+// A success between 14.5 and 15 s: the time-out must not call it one nor stop the move on.
+TEST_F(SignInTest, SuccessInTheLastHalfSecondIsNoTimeOut) {
+    signIn(kPhone, QStringLiteral("123456"));
+    ASSERT_TRUE(waitForRequests(1));
+    advance(14.7);
+    reply(request(0), [](Package& body) {
+        body.appendInt32(0);
+        body.appendInt64(43);
+        body.appendString("key-43");
+    });
+    EXPECT_EQ(hudText(), QStringLiteral("登陆成功"));
+    advance(0.3);
+    EXPECT_EQ(hudText(), QStringLiteral("登陆成功")) << "at 15 s";
+    advance(0.2 + 0.31);
+    EXPECT_TRUE(onTimeline());
+    EXPECT_EQ(UserInfo::myselfInstance().userId, 43u);
+}
+
 TEST_F(SignInTest, NoReplyReenablesTheButtonAfterFifteenSeconds) {
     signIn(kPhone, QStringLiteral("123456"));
     ASSERT_TRUE(waitForRequests(1));

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 
 #include "model/UserInfo.h"
 #include "platform/VCardAddressBook.h"
@@ -6,9 +7,11 @@
 #include "screens/account/IdentifyViewController.h"
 #include "screens/account/PhoneIntroViewController.h"
 #include "screens/account/PhoneViewController.h"
+#include "screens/account/SplashViewController.h"
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
+#include "toolkit/controls/FieldPointer.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/overlays/ActivityIndicator.h"
 
@@ -58,22 +61,27 @@ class SignUpTest : public ScreenTest {
 
 TEST_F(SignUpTest, RegistrationValidatesNumberThenPasswordAndSendsNothingOnFailure) {
     struct Case {
-        QString number, password, message;
+        QString number, password, message, field;  // the field the message is about
     };
     for (const Case& c : {
-             Case{"", "123456", "手机号码不能为空"},
-             Case{"12345", "", "请输入真实手机号码"},
-             Case{kPhone, "", "请输入密码"},
-             Case{kPhone, "12345", "请输入6位密码"},
-             Case{kPhone, "1234567", "请输入6位密码"},
+             Case{"", "123456", "手机号码不能为空", "inputPhone"},
+             Case{"12345", "", "请输入真实手机号码", "inputPhone"},
+             Case{kPhone, "", "请输入密码", "secretTextField"},
+             Case{kPhone, "12345", "请输入6位密码", "secretTextField"},
+             Case{kPhone, "1234567", "请输入6位密码", "secretTextField"},
          }) {
         openRegistration();
+        child<QLineEdit>(QStringLiteral("secretTextField"))->setFocus();
         type(QStringLiteral("inputPhone"), c.number);
         type(QStringLiteral("secretTextField"), c.password);
         click(QStringLiteral("registerbtn"));
         EXPECT_EQ(hudText(), c.message)
             << c.number.toStdString() << "/" << c.password.toStdString();
-        advance(1.0 + 0.31);
+        advance(FieldPointer::kMoveMillis / 1000.0 + 0.05);
+        EXPECT_EQ(child<QWidget>(QStringLiteral("phoneArrow"))->y(),
+                  child<QWidget>(c.field)->y() + 13)
+            << "the pointer stands beside the field the message is about";
+        advance(1.0 + 0.31 - FieldPointer::kMoveMillis / 1000.0 - 0.05);
         EXPECT_EQ(hudText(), QString()) << "the message goes after 1 s";
         EXPECT_NE(qobject_cast<PhoneViewController*>(screen()), nullptr);
     }
@@ -186,6 +194,45 @@ TEST_F(SignUpTest, VerifiedUserIsStoredBeforeTheAddressBookScreenShows) {
     EXPECT_NE(qobject_cast<PhoneIntroViewController*>(screen()), nullptr);
 }
 
+// A success between 8 and 10 s: the 10 s time-out must not replace the pending move on with its
+// own message.
+TEST_F(SignUpTest, SuccessJustBeforeTheTimeOutStillMovesOn) {
+    openVerification();
+    type(QStringLiteral("identifyTextField"), QStringLiteral("1234"));
+    click(QStringLiteral("identifyBtn"));
+    ASSERT_TRUE(waitForRequests(1));
+    advance(8.5);
+    reply(request(0), [](Package& body) {
+        body.appendInt32(0);
+        body.appendInt64(78);
+        body.appendString("late-key");
+    });
+    EXPECT_EQ(hudText(), QStringLiteral("验证成功"));
+    advance(1.5);
+    EXPECT_EQ(hudText(), QStringLiteral("验证成功")) << "the time-out is silent once answered";
+    advance(0.5 + 0.31);
+    EXPECT_NE(qobject_cast<PhoneIntroViewController*>(screen()), nullptr);
+    EXPECT_EQ(UserInfo::myselfInstance().userId, 78u);
+}
+
+// A reply after the time-out is still heard, through the same overlay.
+TEST_F(SignUpTest, ReplyAfterTheTimeOutIsStillHeard) {
+    openVerification();
+    type(QStringLiteral("identifyTextField"), QStringLiteral("1234"));
+    click(QStringLiteral("identifyBtn"));
+    ASSERT_TRUE(waitForRequests(1));
+    advance(10 + 1.5 + 0.31);
+    EXPECT_EQ(hudText(), QString());
+    reply(request(0), [](Package& body) {
+        body.appendInt32(0);
+        body.appendInt64(79);
+        body.appendString("later-key");
+    });
+    EXPECT_EQ(hudText(), QStringLiteral("验证成功"));
+    advance(2.0 + 0.31);
+    EXPECT_NE(qobject_cast<PhoneIntroViewController*>(screen()), nullptr);
+}
+
 namespace {
 
 class AddressBookScreenTest : public ScreenTest {
@@ -215,7 +262,7 @@ TEST_F(AddressBookScreenTest, NoAddressBookRecordsTheRefusalAndOpensTheTimelineA
     EXPECT_TRUE(requestsFor(Operation::UpdateContractList).empty()) << "no contact upload";
 }
 
-TEST_F(AddressBookScreenTest, UploadOpensTheTimelineOnSuccessAndAgainAfterFifteenSeconds) {
+TEST_F(AddressBookScreenTest, UploadOpensTheTimelineOnSuccessAndEndsTheWait) {
     LogicManager::sharedInstance().setAddressBook(
         std::make_unique<VCardAddressBook>(QStringLiteral(XJ_FIXTURES_DIR "/iphone-3.0.vcf")));
     PhoneIntroViewController* intro = open();
@@ -240,13 +287,13 @@ TEST_F(AddressBookScreenTest, UploadOpensTheTimelineOnSuccessAndAgainAfterFiftee
     reply(request(0), [](Package& body) { body.appendInt32(0); });
     flushDeletes();
     EXPECT_TRUE(onTimeline());
-    // The timer was never stopped: at 15 s the timeline is made the root once more.
+    // Signed out within the 15 s: nothing puts the timeline back over the splash.
     QWidget* firstStack = window->rootWidget();
     advance(11.9);
     EXPECT_EQ(window->rootWidget(), firstStack);
+    LogicManager::sharedInstance().setRootViewContrller(&SplashViewController::sharedInstance());
     advance(0.2);
-    EXPECT_TRUE(onTimeline());
-    EXPECT_NE(window->rootWidget(), firstStack);
+    EXPECT_EQ(screen(), &SplashViewController::sharedInstance());
 }
 
 TEST_F(AddressBookScreenTest, FailedUploadStillOpensTheTimelineAfterFifteenSeconds) {

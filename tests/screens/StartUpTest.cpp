@@ -1,5 +1,3 @@
-#include <QTest>
-
 #include "app/AppDelegate.h"
 #include "core/NotificationCenter.h"
 #include "model/UserInfo.h"
@@ -145,12 +143,7 @@ TEST_F(StartUpTest, SplashPagesPickTheirPicturesAndFollowTheSwipe) {
     EXPECT_EQ(splash.splashPageCtl()->currentPage(), 0);
 
     for (int swipe = 0; swipe < 2; ++swipe) {
-        QTest::mousePress(pages, Qt::LeftButton, {}, QPoint(280, 300));
-        advance(0.05);
-        QTest::mouseMove(pages, QPoint(140, 300));
-        advance(0.05);
-        QTest::mouseMove(pages, QPoint(40, 300));
-        QTest::mouseRelease(pages, Qt::LeftButton, {}, QPoint(40, 300));
+        drag(pages, QPoint(280, 300), QPoint(40, 300), 2, 0.1);
         advance(0.5);
     }
     EXPECT_EQ(splash.splashPageCtl()->currentPage(), 2) << "the third page, counted from 0";

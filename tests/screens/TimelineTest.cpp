@@ -1,6 +1,5 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
-#include <QTest>
 
 #include "core/MainQueue.h"
 #include "core/NotificationCenter.h"
@@ -166,12 +165,7 @@ TEST_F(TimelineTest, AnExpiredKeyAlertsForEachListAndChangesNothing) {
 TEST_F(TimelineTest, PullingRefreshesBothListsAndTheSpinnerStopsWithinTenSeconds) {
     open();
     QWidget* viewport = main().feedTableView()->viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(160, 100));
-    advance(0.05);
-    QTest::mouseMove(viewport, QPoint(160, 200));
-    advance(0.05);
-    QTest::mouseMove(viewport, QPoint(160, 300));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(160, 300));
+    drag(viewport, QPoint(160, 100), QPoint(160, 300), 2, 0.1);
     RefreshControl* control = main().feedTableView()->refreshControl();
     EXPECT_TRUE(control->isRefreshing());
     EXPECT_FALSE(waitForRequest(Operation::LastedFeeds).bytes().empty());
@@ -384,12 +378,7 @@ TEST_F(TimelineTest, DraggingStartsTheShimmerAndRestingPausesIt) {
     centre.addObserver(&owner, QStringLiteral("ShimmerPause"),
                        [&](const QVariant&) { heard << "pause"; });
     QWidget* viewport = main().feedTableView()->viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(160, 400));
-    advance(0.02);
-    QTest::mouseMove(viewport, QPoint(160, 300));
-    advance(0.02);
-    QTest::mouseMove(viewport, QPoint(160, 200));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(160, 200));
+    drag(viewport, QPoint(160, 400), QPoint(160, 200), 2, 0.04);
     EXPECT_EQ(heard, QStringList{"start"});
     advance(5);
     EXPECT_EQ(heard, (QStringList{"start", "pause"}));

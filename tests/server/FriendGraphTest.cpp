@@ -9,21 +9,24 @@
 
 namespace {
 
-// Friendships as the server's tables make them: symmetric, never with oneself.
+// Friendships as the server's tables make them: an owner's book names her friends.
 class Friendships {
   public:
     std::set<uint64_t> friendsOf(uint64_t user) {
         ++questions;
         std::set<uint64_t> friends;
-        for (const auto& [a, b] : edges) {
-            if (a == user) friends.insert(b);
-            if (b == user) friends.insert(a);
-        }
+        for (const auto& [owner, named] : edges)
+            if (owner == user) friends.insert(named);
         return friends;
     }
-    void toggle(uint64_t a, uint64_t b) {
-        const std::pair<uint64_t, uint64_t> edge{std::min(a, b), std::max(a, b)};
-        if (!edges.erase(edge)) edges.insert(edge);
+    std::set<uint64_t> friendOf(uint64_t user) {
+        std::set<uint64_t> owners;
+        for (const auto& [owner, named] : edges)
+            if (named == user) owners.insert(owner);
+        return owners;
+    }
+    void toggle(uint64_t owner, uint64_t named) {
+        if (!edges.erase({owner, named})) edges.insert({owner, named});
     }
     FriendGraph::Circle fresh(uint64_t user) {
         FriendGraph::Circle circle;
@@ -44,14 +47,15 @@ TEST(FriendGraph, KeptCirclesAreAlwaysTheOnesTheFriendshipsMakeNow) {
     constexpr uint64_t kUsers = 40;
     Friendships world;
     std::mt19937 random(11);
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 80; ++i)
         world.toggle(random() % kUsers + 1, random() % kUsers + 1);
     std::erase_if(world.edges, [](const auto& edge) { return edge.first == edge.second; });
-    FriendGraph graph([&](uint64_t user) { return world.friendsOf(user); });
+    FriendGraph graph([&](uint64_t user) { return world.friendsOf(user); },
+                      [&](uint64_t user) { return world.friendOf(user); });
 
     int kept = 0;
     for (int change = 0; change < 300; ++change) {
-        // One user's friendships change, as with a new book: the old ones go, a few come.
+        // One user's book changes: the old one goes, a few numbers come.
         const uint64_t user = random() % kUsers + 1;
         const std::set<uint64_t> before = world.friendsOf(user);
         for (const uint64_t old : before)
@@ -102,8 +106,8 @@ TEST_F(ServerFriendGraph, CirclesFollowBooksTwoStepsAwayAndNewUsers) {
     ASSERT_EQ(act(f, liked, 1), 0);
     EXPECT_EQ(labelFor(me, liked), QStringLiteral("好友赞过")) << "my circle is kept now";
 
-    // The stranger's book names my friend: she becomes a friend of my friend.
-    ASSERT_EQ(uploadBook(stranger, {QStringLiteral("13800000002")}), 0);
+    // My friend's book names the stranger: she becomes a friend of my friend.
+    ASSERT_EQ(uploadBook(f, {QStringLiteral("13800000003")}), 0);
     EXPECT_EQ(labelFor(me, liked), QStringLiteral("朋友圈"));
 
     // A new user whose number my book already holds is my friend at once.
@@ -111,7 +115,7 @@ TEST_F(ServerFriendGraph, CirclesFollowBooksTwoStepsAwayAndNewUsers) {
     const uint64_t hers = publish(late, QStringLiteral("新朋友的"));
     EXPECT_EQ(labelFor(me, hers), QStringLiteral("朋友圈"));
 
-    // The stranger's new book no longer names my friend.
-    ASSERT_EQ(uploadBook(stranger, {}), 0);
+    // My friend's new book no longer names the stranger.
+    ASSERT_EQ(uploadBook(f, {}), 0);
     EXPECT_EQ(labelFor(me, liked), QStringLiteral("好友赞过"));
 }

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "Accounts.h"
+#include "Crypto.h"
 #include "ServerDatabase.h"
 #include "ServerFixture.h"
 #include "services/LogicManager.h"
@@ -119,29 +120,24 @@ TEST_F(ServerAccounts, SignInKeysAndPasswordChange) {
     EXPECT_EQ(signIn(QStringLiteral("18600001111"), QStringLiteral("222222")).userId, first.userId);
 }
 
-TEST_F(ServerAccounts, PasswordsAreStoredSaltedAndSlowlyHashedNeverAsReceived) {
+TEST_F(ServerAccounts, PasswordsAreStoredUnderArgon2idNeverAsReceived) {
     const Session user = signUp(QStringLiteral("13900001111"));
     const QByteArray received =
         LogicManager::encodePasswordWithsha1(QStringLiteral("123456")).toUtf8();
-    SQLite::Statement row(server->database().db(), "select salt, hash from users where id = ?");
+    SQLite::Statement row(server->database().db(),
+                          "select password, salt, hash from users where id = ?");
     row.bind(1, static_cast<int64_t>(user.userId));
     ASSERT_TRUE(row.executeStep());
-    const QByteArray salt(static_cast<const char*>(row.getColumn(0).getBlob()),
-                          row.getColumn(0).getBytes());
-    const QByteArray hash(static_cast<const char*>(row.getColumn(1).getBlob()),
-                          row.getColumn(1).getBytes());
-    EXPECT_EQ(salt.size(), 16);
-    EXPECT_EQ(hash.size(), 32);
-    EXPECT_FALSE(hash.contains(received));
-    SQLite::Statement any(server->database().db(),
-                          "select count(*) from users where hash = ? or salt = ?");
-    any.bind(1, received.constData(), static_cast<int>(received.size()));
-    any.bind(2, received.constData(), static_cast<int>(received.size()));
-    any.executeStep();
-    EXPECT_EQ(any.getColumn(0).getInt(), 0);
+    const QByteArray stored(static_cast<const char*>(row.getColumn(0).getBlob()),
+                            row.getColumn(0).getBytes());
+    EXPECT_TRUE(stored.startsWith("$argon2id$v=19$m=65536,t=2,p=1$")) << stored.toStdString();
+    EXPECT_EQ(row.getColumn(1).getBytes(), 0) << "no old-form salt";
+    EXPECT_EQ(row.getColumn(2).getBytes(), 0) << "no old-form hash";
+    EXPECT_FALSE(stored.contains(received));
+    EXPECT_TRUE(Crypto::verifyPassword(QString::fromLatin1(received), stored));
 }
 
-TEST_F(ServerAccounts, FriendsComeFromEitherAddressBook) {
+TEST_F(ServerAccounts, FriendsAreTheRegisteredNumbersOfTheUsersOwnBook) {
     const Session a = signUp(QStringLiteral("13800000001"));
     const Session b = signUp(QStringLiteral("13800000002"));
     const Session c = signUp(QStringLiteral("13800000003"));
@@ -156,10 +152,11 @@ TEST_F(ServerAccounts, FriendsComeFromEitherAddressBook) {
         return reply.readInt32();
     };
     EXPECT_EQ(count(a), 2u);
-    EXPECT_EQ(count(b), 1u) << "b has a in no book, but a has b";
+    EXPECT_EQ(count(b), 0u) << "a has b's number; that makes b no friend of b's own";
+    EXPECT_EQ(uploadBook(c, {QStringLiteral("13800000001")}), 0);
     EXPECT_EQ(count(c), 1u);
     EXPECT_EQ(uploadBook(a, {}), 0) << "a new book replaces the old one";
-    EXPECT_EQ(count(b), 0u);
+    EXPECT_EQ(count(a), 0u);
 
     Package broken(Operation::UpdateContractList);
     broken.updateContractListWithUserId(a.userId, a.key, "{not json");

@@ -7,8 +7,8 @@
 
 namespace {
 
-// Five users: me; f, my friend; ff, f's friend (not mine); out1 and out2 outside my circle;
-// and fans who like out2's secret.
+// Five users: me and f, who have each other's numbers; ff, in f's book (not mine); out1 and
+// out2 outside my circle.
 class ServerFeed : public ServerFixture {
   protected:
     void SetUp() override {
@@ -19,7 +19,7 @@ class ServerFeed : public ServerFixture {
         out1 = signUp(QStringLiteral("13800000004"));
         out2 = signUp(QStringLiteral("13800000005"));
         ASSERT_EQ(uploadBook(me, {QStringLiteral("13800000002")}), 0);
-        ASSERT_EQ(uploadBook(f, {QStringLiteral("13800000003")}), 0);
+        ASSERT_EQ(uploadBook(f, {QStringLiteral("13800000001"), QStringLiteral("13800000003")}), 0);
     }
 
     std::map<uint64_t, Item> byId(const Page& page) {
@@ -76,6 +76,13 @@ class ServerFeed : public ServerFixture {
 }  // namespace
 
 TEST_F(ServerFeed, WhatEachUserSeesFollowsTheCircle) {
+    // out1 is in ff's book, so three steps from me; out2 has three fans of her own.
+    ASSERT_EQ(uploadBook(ff, {QStringLiteral("13800000004")}), 0);
+    std::vector<Session> fans;
+    for (const char* phone : {"13800000006", "13800000007", "13800000008"}) {
+        fans.push_back(signUp(QString::fromLatin1(phone)));
+        ASSERT_EQ(uploadBook(fans.back(), {QStringLiteral("13800000005")}), 0);
+    }
     const uint64_t mine = publish(me, QStringLiteral("我的"));
     const uint64_t friends = publish(f, QStringLiteral("朋友的"));
     const uint64_t fof = publish(ff, QStringLiteral("朋友的朋友的"));
@@ -88,23 +95,23 @@ TEST_F(ServerFeed, WhatEachUserSeesFollowsTheCircle) {
     EXPECT_EQ(seen[mine].label, QStringLiteral("朋友圈"));
     EXPECT_EQ(seen[friends].label, QStringLiteral("朋友圈"));
 
-    ASSERT_EQ(act(out1, fof, 1), 0);         // anyone's like spreads it to friends of friends
-    ASSERT_EQ(act(f, likedByFriend, 1), 0);  // my friend liked a stranger's secret
-    for (const Session* fan : {&out1, &ff, &f})
-        ASSERT_EQ(act(*fan, popular, 1), 0);
+    ASSERT_EQ(act(f, fof, 1), 0);             // a like spreads it to friends of friends
+    ASSERT_EQ(act(ff, likedByFriend, 1), 0);  // ff's circle, then f's, then liked by my friend
+    ASSERT_EQ(act(f, likedByFriend, 1), 0);
+    for (const Session& fan : fans)
+        ASSERT_EQ(act(fan, popular, 1), 0);
     seen = byId(timeline(me));
     EXPECT_EQ(seen.size(), 5u);
     EXPECT_EQ(seen[fof].label, QStringLiteral("朋友圈"));
     EXPECT_EQ(seen[likedByFriend].label, QStringLiteral("好友赞过"));
-    EXPECT_TRUE(seen[popular].label == QStringLiteral("热门") ||
-                seen[popular].label == QStringLiteral("好友赞过"));
+    EXPECT_EQ(seen[popular].label, QStringLiteral("热门"));
     EXPECT_FALSE(seen.contains(unseen));
 
-    // Two users' views of one secret: circle for f (ff is her friend), outside for out2.
+    // Views of one secret: circle for f (ff is her friend), outside for me, hidden for out2.
     EXPECT_EQ(detail(f, fof).canComment, 1);
     EXPECT_EQ(detail(me, fof).canComment, 1);
-    EXPECT_EQ(detail(out2, likedByFriend).canComment, 2);
     EXPECT_EQ(detail(me, likedByFriend).canComment, 2);
+    EXPECT_EQ(detail(out2, likedByFriend).result, -1);
     EXPECT_EQ(act(me, likedByFriend, 4, QStringLiteral("想评论")), -1)
         << "no comments outside the circle";
     EXPECT_EQ(act(me, fof, 4, QStringLiteral("抱抱")), 0);

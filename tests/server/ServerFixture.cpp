@@ -2,9 +2,14 @@
 
 #include "support/Wait.h"
 
-WireClient::WireClient(quint16 port) {
+WireClient::WireClient(quint16 port, const QHostAddress& from) {
+    if (!from.isNull()) socket_.bind(from);
     socket_.connectToHost(QHostAddress::LocalHost, port);
-    waitUntil([this] { return socket_.state() == QAbstractSocket::ConnectedState; });
+    // Connected, or already closed again (a server that refuses closes at once).
+    waitUntil([this] {
+        return socket_.state() == QAbstractSocket::ConnectedState ||
+               socket_.state() == QAbstractSocket::UnconnectedState;
+    });
 }
 
 void WireClient::sendRaw(const QByteArray& bytes) {
@@ -12,17 +17,34 @@ void WireClient::sendRaw(const QByteArray& bytes) {
     socket_.flush();
 }
 
-Package WireClient::call(Package& request) {
+void WireClient::send(Package& request) {
     const std::vector<uint8_t>& bytes = request.getData();
     sendRaw(QByteArray(reinterpret_cast<const char*>(bytes.data()),
                        static_cast<qsizetype>(bytes.size())));
+}
+
+bool WireClient::hasReply() {
+    inbox_ += socket_.readAll();
+    if (inbox_.size() < 4) return false;
+    const auto* head = reinterpret_cast<const uint8_t*>(inbox_.constData());
+    return static_cast<std::size_t>(inbox_.size()) >=
+           std::size_t{Package::lengthWordOf({head, 4})} + 4;
+}
+
+Package WireClient::call(Package& request) {
+    send(request);
+    return receive();
+}
+
+Package WireClient::receive() {
     std::size_t size = 0;
     waitUntil([&] {
         inbox_ += socket_.readAll();
         if (inbox_.size() < 4) return socket_.state() != QAbstractSocket::ConnectedState;
         const auto* head = reinterpret_cast<const uint8_t*>(inbox_.constData());
         size = std::size_t{Package::lengthWordOf({head, 4})} + 4;
-        return static_cast<std::size_t>(inbox_.size()) >= size;
+        return static_cast<std::size_t>(inbox_.size()) >= size ||
+               socket_.state() != QAbstractSocket::ConnectedState;
     });
     if (size == 0 || static_cast<std::size_t>(inbox_.size()) < size) return Package();
     const auto* head = reinterpret_cast<const uint8_t*>(inbox_.constData());
@@ -46,7 +68,7 @@ void ServerFixture::TearDown() {
     stopServer();
 }
 
-void ServerFixture::startServer(bool demo, QStringList muted) {
+void ServerFixture::startServer(bool demo, QStringList muted, QStringList extra) {
     stopServer();
     ServerOptions options;
     QString error;
@@ -64,8 +86,9 @@ void ServerFixture::startServer(bool demo, QStringList muted) {
     if (demo) arguments << QStringLiteral("--demo");
     for (const QString& phone : muted)
         arguments << QStringLiteral("--mute") << phone;
+    arguments << extra;
     ASSERT_TRUE(options.parse(arguments, &error)) << error.toStdString();
-    server = std::make_unique<DevServer>(options, [this] { return now; });
+    server = std::make_unique<DevServer>(options, [this] { return now.load(); });
     ASSERT_TRUE(server->start(&error)) << error.toStdString();
     client = std::make_unique<WireClient>(server->tcpPort());
     ASSERT_TRUE(client->connected());

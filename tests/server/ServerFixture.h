@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
 
 #include "DevServer.h"
@@ -13,12 +14,18 @@
 // (on the event loop) for its reply.
 class WireClient {
   public:
-    explicit WireClient(quint16 port);
+    // from: the local address to connect from (127.0.0.x are all this machine).
+    explicit WireClient(quint16 port, const QHostAddress& from = QHostAddress());
     bool connected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     // The reply, or an empty package when none came (connection closed).
     Package call(Package& request);
+    void send(Package& request);
+    Package receive();
+    // True when a whole reply has arrived, without waiting for one.
+    bool hasReply();
     void sendRaw(const QByteArray& bytes);
     bool waitForClose();
+    QTcpSocket& socket() { return socket_; }
 
   private:
     QTcpSocket socket_;
@@ -52,8 +59,8 @@ class ServerFixture : public testing::Test {
     void SetUp() override;
     void TearDown() override;
 
-    // (Re)starts the server over the same data folder.
-    void startServer(bool demo = false, QStringList muted = {});
+    // (Re)starts the server over the same data folder; extra arguments go to its command line.
+    void startServer(bool demo = false, QStringList muted = {}, QStringList extra = {});
     void stopServer();
 
     Package call(Package& request) { return client->call(request); }
@@ -72,7 +79,7 @@ class ServerFixture : public testing::Test {
     static int32_t result(Package& reply) { return reply.readResultCode(); }
 
     QTemporaryDir data;
-    qint64 now = 1'800'000'000;
+    std::atomic<qint64> now = 1'800'000'000;  // the HTTP threads read it too
     std::unique_ptr<DevServer> server;
     std::unique_ptr<WireClient> client;
 };

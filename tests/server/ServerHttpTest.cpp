@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpSocket>
 
 #include "SecretPage.h"
 #include "ServerFixture.h"
@@ -58,7 +59,13 @@ TEST_F(ServerHttp, UploadedImagesComeBackWithTheirRealType) {
         ASSERT_TRUE(download);
         EXPECT_EQ(download->status, 200);
         EXPECT_EQ(download->get_header_value("Content-Type"), type);
-        EXPECT_EQ(download->body, bytes);
+        const QImage sent = QImage::fromData(QByteArray::fromStdString(bytes));
+        const QImage stored = QImage::fromData(QByteArray::fromStdString(download->body), format);
+        ASSERT_EQ(stored.size(), sent.size()) << format;
+        const QColor centre = stored.pixelColor(32, 24);
+        EXPECT_NEAR(centre.red(), 0xD0, 4) << format;
+        EXPECT_NEAR(centre.green(), 0x24, 4) << format;
+        EXPECT_NEAR(centre.blue(), 0x6C, 4) << format;
     }
 }
 
@@ -126,4 +133,95 @@ TEST_F(ServerHttp, InvitationsLinkToADownloadPage) {
     EXPECT_EQ(page->status, 200);
     EXPECT_NE(page->body.find("星笺"), std::string::npos);
     EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+}
+
+TEST_F(ServerHttp, UploadsAreCappedHoweverTheyAreSent) {
+    startServer(false, {}, {QStringLiteral("--limit"), QStringLiteral("upload-bytes=65536")});
+    const std::string boundary = "xjboundary";
+    const std::string head = "--" + boundary +
+                             "\r\nContent-Disposition: form-data; name=\"operation\"\r\n\r\n"
+                             "upload_image\r\n--" +
+                             boundary +
+                             "\r\nContent-Disposition: form-data; name=\"file\"; "
+                             "filename=\"a.jpg\"\r\nContent-Type: image/jpeg\r\n\r\n\xFF\xD8\xFF";
+    const std::size_t total = 200 << 10;  // three times the cap
+    std::size_t sent = 0;
+    auto chunked = http().Post(
+        "/form.cgi",
+        [&](size_t, httplib::DataSink& sink) {
+            if (sent == 0) sink.write(head.data(), head.size());
+            const std::string piece(16 << 10, 'x');
+            sink.write(piece.data(), piece.size());
+            sent += piece.size();
+            if (sent >= total) sink.done();
+            return true;
+        },
+        "multipart/form-data; boundary=" + boundary);
+    ASSERT_TRUE(chunked) << httplib::to_string(chunked.error());
+    EXPECT_EQ(chunked->status, 413);
+
+    auto declared = upload(head + std::string(total, 'x'));
+    ASSERT_TRUE(declared);
+    EXPECT_EQ(declared->status, 413);
+    EXPECT_EQ(storedFiles(), 0);
+}
+
+TEST_F(ServerHttp, ImagesWithTooManyPixelsAreNotDecoded) {
+    QImage huge(8000, 8000, QImage::Format_Mono);  // 64 million pixels in 8 MB
+    huge.fill(1);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(huge.save(&buffer, "PNG"));
+    auto result = upload(bytes.toStdString());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 413) << result->body;
+    EXPECT_EQ(storedFiles(), 0);
+}
+
+TEST_F(ServerHttp, UploadsKeepOnlyTheirPixels) {
+    const std::string script = "<html><script>alert(1)</script></html>";
+    QImage tagged(64, 48, QImage::Format_RGB32);
+    tagged.fill(QColor(0x4E, 0xA8, 0xDE));
+    tagged.setText(QStringLiteral("Comment"), QStringLiteral("拍摄于人民广场"));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(tagged.save(&buffer, "PNG"));
+    ASSERT_TRUE(png.contains("Comment"));
+    for (const std::string& bytes : {image("JPEG") + script, png.toStdString()}) {
+        auto stored = upload(bytes);
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(stored->status, 200) << stored->body;
+        const std::string name = QJsonDocument::fromJson(QByteArray::fromStdString(stored->body))
+                                     .object()
+                                     .value(QStringLiteral("filename"))
+                                     .toString()
+                                     .toStdString();
+        auto download = http().Get(("/download-image.cgi?" + name).c_str());
+        ASSERT_TRUE(download);
+        EXPECT_EQ(download->get_header_value("X-Content-Type-Options"), "nosniff");
+        EXPECT_EQ(download->body.find("<script>"), std::string::npos);
+        EXPECT_EQ(download->body.find("Comment"), std::string::npos);
+        EXPECT_EQ(download->body.find("人民广场"), std::string::npos);
+        EXPECT_FALSE(QImage::fromData(QByteArray::fromStdString(download->body)).isNull());
+    }
+}
+
+TEST_F(ServerHttp, TricklingClientsHoldNoWorker) {
+    std::vector<std::unique_ptr<QTcpSocket>> tricklers;
+    for (int i = 0; i < 12; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, server->webPort());
+        ASSERT_TRUE(socket->waitForConnected(5000));
+        socket->write("GET /download HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+        socket->flush();
+        tricklers.push_back(std::move(socket));
+    }
+    auto client = web();
+    client.set_connection_timeout(3);
+    client.set_read_timeout(3);
+    auto page = client.Get("/download");
+    ASSERT_TRUE(page) << "answered while twelve heads are still coming";
+    EXPECT_EQ(page->status, 200);
 }

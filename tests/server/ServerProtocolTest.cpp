@@ -7,6 +7,9 @@
 #include <atomic>
 #include <thread>
 
+#include <SQLiteCpp/Statement.h>
+
+#include "ServerDatabase.h"
 #include "ServerFixture.h"
 #include "support/ReplyBytes.h"
 #include "support/Wait.h"
@@ -77,6 +80,22 @@ TEST_F(ServerProtocol, RepliesCarryTheRequestsProtocolAndSequence) {
     EXPECT_EQ(reply.readInt32(), Package::kMagic);
 }
 
+TEST_F(ServerProtocol, OperationNumbersNeverShareAHandler) {
+    signUp(QStringLiteral("13800000001"));
+    // (0, 0x10002) once met (1, 2) in a key of subsystem << 16 | protocol.
+    for (const auto& [sub, proto] :
+         std::vector<std::pair<int32_t, uint32_t>>{{0, 0x10002}, {1, 0x10002}, {0x10000, 2}}) {
+        Package request(sub, proto);
+        request.loginWithAccountType(1, "13800000001", "123456");
+        Package reply = call(request);
+        EXPECT_EQ(result(reply), -1) << sub << "/" << proto;
+        EXPECT_EQ(reply.index(), reply.length()) << "no user, no key";
+    }
+    SQLite::Statement keys(server->database().db(), "select count(*) from sessions");
+    keys.executeStep();
+    EXPECT_EQ(keys.getColumn(0).getInt(), 1) << "only the sign-up's key";
+}
+
 TEST_F(ServerProtocol, MalformedFramesCloseOnlyTheirOwnConnection) {
     const Session me = signUp(QStringLiteral("13800000001"));
     struct Case {
@@ -127,6 +146,7 @@ TEST_F(ServerProtocol, InvalidUtf8IsABadRequestNotAClosedConnection) {
 }
 
 TEST_F(ServerProtocol, FiftyClientsTwoHundredRequestsEachAllAnsweredCorrectly) {
+    startServer(false, {}, {QStringLiteral("--limit"), QStringLiteral("connections-per-peer=64")});
     const Session a = signUp(QStringLiteral("13800000001"));
     const Session b = signUp(QStringLiteral("13800000002"));
     ASSERT_EQ(uploadBook(a, {QStringLiteral("13800000002")}), 0);
@@ -143,14 +163,13 @@ TEST_F(ServerProtocol, FiftyClientsTwoHundredRequestsEachAllAnsweredCorrectly) {
                 const bool timelineRequest = (i + t) % 2 == 0;
                 const int32_t sequence = t * kRequests + i + 1;
                 Package request(replyBytes(
-                    timelineRequest ? 3 : 13, sequence,
-                    [&](Package& body) {
+                    timelineRequest ? Operation::LastedFeeds : Operation::FetchNumberOfFriends,
+                    sequence, [&](Package& body) {
                         if (timelineRequest)
                             body.lastedFeedsWithUserId(a.userId, a.key, 0, 0, 10);
                         else
                             body.fetchNumberOfFriendsWithUserId(a.userId, a.key);
-                    },
-                    timelineRequest ? 2 : 1));
+                    }));
                 std::optional<Package> reply = connection.call(request);
                 if (!reply || reply->packgeSequnce() != sequence) continue;
                 if (reply->readResultCode() != 0) continue;

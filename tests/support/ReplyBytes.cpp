@@ -13,8 +13,13 @@ std::vector<uint8_t> replyBytes(uint32_t protocolId, int32_t sequence,
     return reply.getData();
 }
 
-std::vector<uint8_t> replyOfSize(int32_t sequence, std::size_t size, uint32_t protocolId) {
-    return replyBytes(protocolId, sequence, [&](Package& p) {
+std::vector<uint8_t> replyBytes(Operation operation, int32_t sequence,
+                                const std::function<void(Package&)>& body) {
+    return replyBytes(protocolOf(operation), sequence, body, subSystemOf(operation));
+}
+
+std::vector<uint8_t> replyOfSize(int32_t sequence, std::size_t size, Operation operation) {
+    return replyBytes(operation, sequence, [&](Package& p) {
         std::vector<uint8_t> fill(size - Package::kHeaderSize);
         for (std::size_t i = 0; i < fill.size(); ++i)
             fill[i] = static_cast<uint8_t>(sequence * 31 + static_cast<int32_t>(i));

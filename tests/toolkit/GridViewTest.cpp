@@ -5,6 +5,7 @@
 #include "toolkit/lists/GridView.h"
 #include "toolkit/lists/GridViewCell.h"
 #include "toolkit/lists/GridViewDataSource.h"
+#include "toolkit/navigation/Finger.h"
 
 namespace {
 
@@ -112,12 +113,7 @@ TEST_F(GridViewTest, DragScrollsAndAFlickGoesOn) {
     grid.setDelegate(&tiles);
     grid.setKineticScrolling(true);
     grid.reloadData();
-    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, QPoint(100, 400));
-    MainQueue::shared().advance(0.05);
-    QTest::mouseMove(grid.viewport(), QPoint(100, 300));
-    MainQueue::shared().advance(0.05);
-    QTest::mouseMove(grid.viewport(), QPoint(100, 200));
-    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, QPoint(100, 200));
+    Finger::drag(grid.viewport(), QPoint(100, 400), QPoint(100, 200), 2, 0.1);
     EXPECT_EQ(grid.contentOffset(), 200);
     EXPECT_TRUE(tiles.selected.empty()) << "a drag is not a tap";
     MainQueue::shared().advance(2);

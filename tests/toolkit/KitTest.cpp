@@ -15,6 +15,7 @@
 #include "toolkit/art/GeneratedArt.h"
 #include "toolkit/art/IconArt.h"
 #include "toolkit/art/Images.h"
+#include "toolkit/art/TextContrast.h"
 #include "toolkit/controls/Common.h"
 #include "toolkit/controls/CustomButton.h"
 #include "toolkit/navigation/BarButtonItem.h"
@@ -185,32 +186,16 @@ TEST(TextMeasuring, WrapsToTheWidthAndGrowsWithTheText) {
     EXPECT_GE(many.height(), 3 * one.height() - 1) << "sixty characters wrap onto several lines";
 }
 
-namespace {
-double relativeLuminance(const QImage& image) {
-    double sum = 0;
-    int count = 0;
-    for (int y = 0; y < image.height(); y += 8)
-        for (int x = 0; x < image.width(); x += 8) {
-            const QColor c = image.pixelColor(x, y);
-            auto linear = [](double v) {
-                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-            };
-            sum += 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) +
-                   0.0722 * linear(c.blueF());
-            ++count;
-        }
-    return sum / count;
-}
-}  // namespace
-
-// Every background keeps white text readable (contrast 3:1 or more on average) and differs
-// from the others; the same index always draws the same picture.
+// Every background keeps white body text readable: 4.5:1 against its brightest neighbourhood
+// (a fortieth of the side) wherever text may stand, measured on the drawn pixels. Each differs
+// from the others; the same index always gives the same picture.
 TEST(GeneratedArt, BackgroundsAreDistinctStableAndDarkEnoughForWhiteText) {
     std::vector<QImage> backgrounds;
     for (int i = 0; i < GeneratedArt::kBackgroundCount; ++i) {
         const QImage image = GeneratedArt::background(i, 160);
-        const double contrast = 1.05 / (relativeLuminance(image) + 0.05);
-        EXPECT_GE(contrast, 3.0) << "background " << i;
+        const double brightest = TextContrast::brightestLuminance(
+            image, GeneratedArt::textRegion(160), GeneratedArt::cellSize(160));
+        EXPECT_GE(TextContrast::ratio(1, brightest), TextContrast::kBodyText) << "background " << i;
         EXPECT_EQ(image, GeneratedArt::background(i, 160));
         for (const QImage& other : backgrounds)
             EXPECT_NE(image, other) << "background " << i;

@@ -11,6 +11,7 @@
 #include "toolkit/controls/ShimmerLabel.h"
 #include "toolkit/lists/PageControl.h"
 #include "toolkit/lists/PagingScrollView.h"
+#include "toolkit/navigation/Finger.h"
 #include "toolkit/overlays/ActionSheet.h"
 
 TEST(ShimmerLabel, RunsWhileTheListIsDraggedAndRestsAfterwards) {
@@ -109,6 +110,12 @@ TEST(ImageBlur, SpreadsDetailKeepsUniformAreasAndTheSize) {
     QImage thin(3, 200, QImage::Format_RGB32);  // a radius wider than the picture stays inside it
     thin.fill(Qt::white);
     EXPECT_EQ(ImageBlur::boxBlur(thin, 24).pixelColor(1, 100), QColor(Qt::white));
+    // A light one-pixel rule at the foot of a dark picture does not become a light band.
+    QImage row(64, 64, QImage::Format_RGB32);
+    row.fill(QColor(0x20, 0x20, 0x40));
+    for (int x = 0; x < 64; ++x)
+        row.setPixelColor(x, 63, QColor(0xCC, 0xCC, 0xCC));
+    EXPECT_LT(ImageBlur::boxBlur(row, 12).pixelColor(32, 52).red(), 0x30);
 }
 
 // Four pages: a slow half swipe falls back, a quick short flick turns one page, the ends do
@@ -127,13 +134,7 @@ TEST(PagingScrollView, SwipesSettleOnPagesOnTheClock) {
     };
     pages.show();
     auto swipe = [&](int from, int to, double seconds) {
-        QTest::mousePress(&pages, Qt::LeftButton, {}, QPoint(from, 300));
-        const int steps = 10;
-        for (int i = 1; i <= steps; ++i) {
-            clock.advance(seconds / steps);
-            QTest::mouseMove(&pages, QPoint(from + (to - from) * i / steps, 300));
-        }
-        QTest::mouseRelease(&pages, Qt::LeftButton, {}, QPoint(to, 300));
+        Finger::drag(&pages, QPoint(from, 300), QPoint(to, 300), 10, seconds);
         clock.advance(0.5);
     };
     swipe(250, 150, 2.0);  // slow, under half a page: back to the first

@@ -8,6 +8,7 @@
 #include "toolkit/lists/TableViewCell.h"
 #include "toolkit/lists/TableViewDataSource.h"
 #include "toolkit/lists/TableViewDelegate.h"
+#include "toolkit/navigation/Finger.h"
 
 namespace {
 
@@ -151,9 +152,7 @@ TEST_F(TableViewTest, ATapSelectsItsRowAndADragDoesNot) {
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, QPoint(100, 50));
     ASSERT_EQ(feed.selected.size(), 1u);
     EXPECT_EQ(feed.selected[0], (IndexPath{3, 0}));
-    QTest::mousePress(table.viewport(), Qt::LeftButton, {}, QPoint(100, 50));
-    QTest::mouseMove(table.viewport(), QPoint(100, 150));
-    QTest::mouseRelease(table.viewport(), Qt::LeftButton, {}, QPoint(100, 150));
+    Finger::drag(table.viewport(), QPoint(100, 50), QPoint(100, 150));
     EXPECT_EQ(feed.selected.size(), 1u);
 }
 
@@ -189,14 +188,11 @@ TEST_F(TableViewTest, HeaderViewsLiveWhileTheirSectionIsOnScreen) {
 TEST_F(TableViewTest, DragAndFlickOnTheClock) {
     table.setKineticScrolling(true);
     MainQueue& clock = MainQueue::shared();
-    QTest::mousePress(table.viewport(), Qt::LeftButton, {}, QPoint(100, 400));
-    for (int y = 390; y >= 200; y -= 10) {
-        clock.advance(0.01);
-        QTest::mouseMove(table.viewport(), QPoint(100, y));
-    }
+    Finger flick(table.viewport(), QPoint(100, 400));
+    flick.moveTo(QPoint(100, 200), 20, 0.2);
     EXPECT_TRUE(table.isDragging());
     EXPECT_NEAR(table.contentOffset(), 200, 1) << "the content follows the finger";
-    QTest::mouseRelease(table.viewport(), Qt::LeftButton, {}, QPoint(100, 200));
+    flick.lift();
     EXPECT_TRUE(table.isDecelerating());
     clock.advance(0.5);
     const double midway = table.contentOffset();
@@ -211,11 +207,10 @@ TEST_F(TableViewTest, DragAndFlickOnTheClock) {
 
     // A slow drag ends without a flick; a touch during a flick stops it and selects nothing.
     feed.scrollEvents.clear();
-    QTest::mousePress(table.viewport(), Qt::LeftButton, {}, QPoint(100, 300));
+    Finger slow(table.viewport(), QPoint(100, 300));
+    slow.moveTo(QPoint(100, 280), 1, 1.0);
     clock.advance(1.0);
-    QTest::mouseMove(table.viewport(), QPoint(100, 280));
-    clock.advance(1.0);
-    QTest::mouseRelease(table.viewport(), Qt::LeftButton, {}, QPoint(100, 280));
+    slow.lift();
     EXPECT_EQ(feed.scrollEvents, (std::vector<std::string>{"willBeginDragging", "didEndDragging"}));
     EXPECT_FALSE(table.isDecelerating());
 }
@@ -224,12 +219,8 @@ TEST_F(TableViewTest, PullingDownPastTheTriggerRefreshesUntilTheControlEnds) {
     table.setKineticScrolling(true);
     MainQueue& clock = MainQueue::shared();
     auto drag = [&](int from, int to) {
-        QTest::mousePress(table.viewport(), Qt::LeftButton, {}, QPoint(100, from));
-        for (int y = from; y != to; y += (to > from ? 10 : -10)) {
-            clock.advance(0.05);
-            QTest::mouseMove(table.viewport(), QPoint(100, y + (to > from ? 10 : -10)));
-        }
-        QTest::mouseRelease(table.viewport(), Qt::LeftButton, {}, QPoint(100, to));
+        const int steps = std::abs(to - from) / 10;
+        Finger::drag(table.viewport(), QPoint(100, from), QPoint(100, to), steps, steps * 0.05);
     };
 
     drag(100, 260);
@@ -246,14 +237,11 @@ TEST_F(TableViewTest, PullingDownPastTheTriggerRefreshesUntilTheControlEnds) {
     clock.advance(0.3);
     EXPECT_EQ(table.pullDistance(), 0) << "falls back";
 
-    QTest::mousePress(table.viewport(), Qt::LeftButton, {}, QPoint(100, 100));
-    for (int y = 110; y <= 260; y += 10) {
-        clock.advance(0.05);
-        QTest::mouseMove(table.viewport(), QPoint(100, y));
-    }
+    Finger pull(table.viewport(), QPoint(100, 100));
+    pull.moveTo(QPoint(100, 260), 16, 0.8);
     EXPECT_NEAR(table.pullDistance(), 80, 0.5);
     EXPECT_EQ(table.cellForRowAtIndexPath({0, 0})->y(), 80) << "the rows move down with the pull";
-    QTest::mouseRelease(table.viewport(), Qt::LeftButton, {}, QPoint(100, 260));
+    pull.lift();
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(control->isRefreshing());
     clock.advance(0.3);

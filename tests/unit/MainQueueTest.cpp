@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPropertyAnimation>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 #include "core/MainQueue.h"
 
@@ -94,3 +99,56 @@ TEST_F(MainQueueTest, QtAnimationsRunOnTheSameClock) {
 }
 
 #include "MainQueueTest.moc"
+
+TEST_F(MainQueueTest, BackgroundResultsComeBackOnTheMainThreadWhenTheTestLetsThem) {
+    const Qt::HANDLE mainThread = QThread::currentThreadId();
+    std::atomic<int> workedOn{0};
+    std::vector<int> landed;
+    Qt::HANDLE workerThread = nullptr, landedOn = nullptr;
+    for (int i = 0; i < 8; ++i) {
+        queue.runInBackground([&, i]() -> std::function<void()> {
+            workerThread = QThread::currentThreadId();
+            ++workedOn;
+            return [&, i] {
+                landedOn = QThread::currentThreadId();
+                landed.push_back(i);
+            };
+        });
+    }
+    // Time passing does not deliver them: under the manual clock they wait for the test.
+    queue.advance(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(landed.empty());
+    queue.waitForHandoffs();
+    EXPECT_EQ(workedOn, 8);
+    EXPECT_EQ(queue.backgroundWorkPending(), 0);
+    ASSERT_EQ(landed.size(), 8u);
+    EXPECT_NE(workerThread, mainThread);
+    EXPECT_EQ(landedOn, mainThread);
+}
+
+TEST_F(MainQueueTest, AHandOffIsDroppedWhenItsContextIsGoneAndAnyThreadMayHandOff) {
+    auto context = std::make_unique<QObject>();
+    bool ran = false, keptRan = false;
+    std::thread worker([&] {
+        queue.handOff([&] { ran = true; }, context.get());
+        queue.handOff([&] { keptRan = true; });
+    });
+    worker.join();
+    context.reset();
+    queue.waitForHandoffs();
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(keptRan);
+}
+
+TEST_F(MainQueueTest, UnderTheRealClockHandOffsLandThroughTheEventLoop) {
+    queue.useRealClock();
+    bool landed = false;
+    queue.runInBackground([&]() -> std::function<void()> { return [&] { landed = true; }; });
+    QElapsedTimer bound;
+    bound.start();
+    while (!landed && bound.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(landed);
+    queue.useManualClock();
+}

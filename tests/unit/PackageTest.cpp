@@ -15,20 +15,23 @@ std::vector<uint8_t> header(const Package& p) {
 }  // namespace
 
 TEST(Package, RequestHeaderHoldsMagicVersionNumbersAndSequence) {
-    Package p(2, 15);
+    constexpr Operation operation = Operation::FetchGuideQuestion;
+    Package p(operation);
     ASSERT_EQ(p.length(), 24);
     EXPECT_EQ(p.index(), 24);
     const auto seq = static_cast<uint32_t>(p.packgeSequnce());
     EXPECT_THAT(header(p),
-                ElementsAre(0, 0, 0, 0, 0x5A, 0x41, 0x4C, 0x42, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 15,
-                            seq >> 24, (seq >> 16) & 0xFF, (seq >> 8) & 0xFF, seq & 0xFF));
-    EXPECT_EQ(p.getProtocalId(), 15u);
-    Package next(1, 1);
+                ElementsAre(0, 0, 0, 0, 0x5A, 0x41, 0x4C, 0x42, 0, 0, 0, 1, 0, 0, 0,
+                            subSystemOf(operation), 0, 0, 0, protocolOf(operation), seq >> 24,
+                            (seq >> 16) & 0xFF, (seq >> 8) & 0xFF, seq & 0xFF));
+    EXPECT_EQ(p.getProtocalId(), protocolOf(operation));
+    EXPECT_EQ(p.operation(), operation);
+    Package next(Operation::Regist);
     EXPECT_EQ(next.packgeSequnce(), p.packgeSequnce() + 1);
 }
 
 TEST(Package, ThirtyEightByteExampleAndIdempotentGetData) {
-    Package p(2, 6);
+    Package p(Operation::FeedDetailInfo);
     p.appendInt64(7);
     p.appendString("ab");
     EXPECT_EQ(p.index(), 38);
@@ -76,7 +79,7 @@ TEST(Package, HeaderAccessOnShortBuffersAndCursorUntouched) {
     EXPECT_EQ(Package(std::vector<uint8_t>(3, 0xFF)).fullLength(), 0);
     EXPECT_EQ(Package(std::vector<uint8_t>(10, 0xFF)).getProtocalId(), 0u);
 
-    Package p(1, 2);
+    Package p(Operation::Login);
     p.appendInt32(5);
     p.seek(26);
     (void)p.fullLength();

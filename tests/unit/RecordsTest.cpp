@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 
 #include "model/Feed.h"
 #include "model/UserInfo.h"
@@ -63,4 +65,18 @@ TEST_F(RecordsTest, AUserIdThatIsNotANumberIsNeverPastedIntoSql) {
     hub.setPersistenceData(QStringLiteral("1' or '1'='1"), QStringLiteral("USERID"));
     TestHome::switchTo(home.path());
     EXPECT_TRUE(UserInfo::myselfInstance().userKey.isNull());
+}
+
+// Signed in at the next start means a row to sign in with: a user that could not be stored
+// leaves "USERID" as it was.
+TEST_F(RecordsTest, TheUserIdIsKeptOnlyOnceTheUserRowIsStored) {
+    UserDataBaseManager::sharedInstance();
+    QFile::remove(home.databasePath());
+    QDir().mkpath(home.databasePath());  // a folder where the file should be: nothing saves
+    TestHome::switchTo(home.path());
+    UserInfo& me = UserInfo::myselfInstance();
+    me.userId = 42;
+    me.userKey = QStringLiteral("k42");
+    EXPECT_FALSE(me.synchronize());
+    EXPECT_TRUE(hub.getPersistenceStringWithKey(QStringLiteral("USERID")).isEmpty());
 }

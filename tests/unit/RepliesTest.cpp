@@ -12,8 +12,8 @@
 
 namespace {
 
-Package reply(uint32_t protocol, const std::function<void(Package&)>& body) {
-    return Package(replyBytes(protocol, 1, body));
+Package reply(Operation operation, const std::function<void(Package&)>& body) {
+    return Package(replyBytes(operation, 1, body));
 }
 
 void appendText(Package& p, const char* text) {
@@ -85,7 +85,7 @@ TEST_F(RepliesTest, SignInStoresTheUserOnlyOnWholeSuccess) {
     };
     for (const Case& c : cases) {
         hub.recordingAlertPresenter().clear();
-        Package r = reply(2, c.body);
+        Package r = reply(Operation::Login, c.body);
         EXPECT_EQ(Package::handleLogin(r, 2), c.ok) << c.name;
         EXPECT_EQ(me.userId, 5u) << c.name;
         EXPECT_EQ(me.userKey, QStringLiteral("old")) << c.name;
@@ -94,7 +94,7 @@ TEST_F(RepliesTest, SignInStoresTheUserOnlyOnWholeSuccess) {
     }
     EXPECT_TRUE(hub.getPersistenceStringWithKey(QStringLiteral("USERID")).isNull());
 
-    Package good = reply(2, [](Package& p) {
+    Package good = reply(Operation::Login, [](Package& p) {
         p.appendInt32(0);
         p.appendInt64(0x8000000000000009ull);
         appendText(p, "key-123");
@@ -109,11 +109,11 @@ TEST_F(RepliesTest, SignInStoresTheUserOnlyOnWholeSuccess) {
 }
 
 TEST_F(RepliesTest, ActionRepliesAndTheirContexts) {
-    Package step1 = reply(1, [](Package& p) { p.appendInt32(0); });
+    Package step1 = reply(Operation::Regist, [](Package& p) { p.appendInt32(0); });
     EXPECT_TRUE(Package::handleRegist(step1, false, 0));
     EXPECT_EQ(step1.index(), 28) << "reads nothing after the code";
 
-    Package step2 = reply(1, [](Package& p) {
+    Package step2 = reply(Operation::Regist, [](Package& p) {
         p.appendInt32(0);
         p.appendInt64(44);
         appendText(p, "k");
@@ -121,14 +121,14 @@ TEST_F(RepliesTest, ActionRepliesAndTheirContexts) {
     EXPECT_TRUE(Package::handleRegist(step2, true, 0));
     EXPECT_EQ(UserInfo::myselfInstance().userId, 44u);
 
-    Package like = reply(2, [](Package& p) {
+    Package like = reply(Operation::SupportOrComment, [](Package& p) {
         p.appendInt32(0);
         p.appendInt64(1);
         p.appendInt64(2);
     });
     EXPECT_TRUE(Package::handleSupportOrComment(like, 0));
     EXPECT_EQ(like.index(), like.length()) << "consumed completely";
-    Package likeCut = reply(2, [](Package& p) {
+    Package likeCut = reply(Operation::SupportOrComment, [](Package& p) {
         p.appendInt32(0);
         p.appendInt64(1);
     });
@@ -136,21 +136,23 @@ TEST_F(RepliesTest, ActionRepliesAndTheirContexts) {
 
     for (auto handler : {&Package::handleCollectFeed, &Package::handleReportFeed,
                          &Package::handleDeleteFeedInMainView}) {
-        Package ok = reply(8, [](Package& p) { p.appendInt32(0); });
-        Package refused = reply(8, [](Package& p) { p.appendInt32(static_cast<uint32_t>(-1)); });
-        Package empty = reply(8, [](Package&) {});
+        Package ok = reply(Operation::CollectFeed, [](Package& p) { p.appendInt32(0); });
+        Package refused = reply(Operation::CollectFeed,
+                                [](Package& p) { p.appendInt32(static_cast<uint32_t>(-1)); });
+        Package empty = reply(Operation::CollectFeed, [](Package&) {});
         EXPECT_TRUE(handler(ok, 0));
         EXPECT_FALSE(handler(refused, 0));
         EXPECT_FALSE(handler(empty, 0));
     }
 
     hub.recordingAlertPresenter().clear();
-    Package five = reply(13, [](Package& p) {
+    Package five = reply(Operation::FetchNumberOfFriends, [](Package& p) {
         p.appendInt32(0);
         p.appendInt32(5);
     });
-    Package bad = reply(13, [](Package& p) { p.appendInt32(static_cast<uint32_t>(-2)); });
-    Package cut = reply(13, [](Package& p) { p.appendInt32(0); });
+    Package bad = reply(Operation::FetchNumberOfFriends,
+                        [](Package& p) { p.appendInt32(static_cast<uint32_t>(-2)); });
+    Package cut = reply(Operation::FetchNumberOfFriends, [](Package& p) { p.appendInt32(0); });
     EXPECT_EQ(Package::handleFetchNumberOfFriends(five, 0), 5u);
     EXPECT_EQ(Package::handleFetchNumberOfFriends(bad, 0), UINT32_MAX);
     EXPECT_EQ(Package::handleFetchNumberOfFriends(cut, 0), UINT32_MAX);
@@ -203,7 +205,7 @@ TEST(ContentDecoding, ImageAndTextFromTheContentJson) {
 }
 
 TEST_F(RepliesTest, TimelinePageStoresTheCursorThenTheSecrets) {
-    Package empty = reply(3, [](Package& p) {
+    Package empty = reply(Operation::LastedFeeds, [](Package& p) {
         p.appendInt32(0);
         p.appendInt64(0xFFFFFFFFFFFFFFFEull);
         p.appendInt32(0);
@@ -214,7 +216,7 @@ TEST_F(RepliesTest, TimelinePageStoresTheCursorThenTheSecrets) {
               0xFFFFFFFFFFFFFFFEull);
 
     UserInfo::myselfInstance().userId = 321;
-    Package page = reply(3, [](Package& p) {
+    Package page = reply(Operation::LastedFeeds, [](Package& p) {
         p.appendInt32(0);
         p.appendInt64(20);
         p.appendInt32(3);
@@ -239,7 +241,8 @@ TEST_F(RepliesTest, TimelinePageStoresTheCursorThenTheSecrets) {
 }
 
 TEST_F(RepliesTest, TimelineFailuresStoreNothing) {
-    Package expired = reply(3, [](Package& p) { p.appendInt32(static_cast<uint32_t>(-3)); });
+    Package expired =
+        reply(Operation::LastedFeeds, [](Package& p) { p.appendInt32(static_cast<uint32_t>(-3)); });
     EXPECT_FALSE(FeedListReply::handleTimelinePage(expired));
     EXPECT_EQ(alerts(), QStringList{QStringLiteral("授权过期，请重新登录")});
     hub.recordingAlertPresenter().clear();
@@ -249,7 +252,7 @@ TEST_F(RepliesTest, TimelineFailuresStoreNothing) {
                  p.appendInt32(0);
                  p.appendInt32(7);
              }}) {
-        Package r = reply(3, body);
+        Package r = reply(Operation::LastedFeeds, body);
         EXPECT_FALSE(FeedListReply::handleTimelinePage(r));
     }
     EXPECT_TRUE(alerts().isEmpty());
@@ -301,7 +304,7 @@ TEST_F(RepliesTest, BrokenPagesKeepTheWholeItems) {
     };
     for (const Case& c : cases) {
         TestHome fresh;
-        Package page = reply(3, [&](Package& p) {
+        Package page = reply(Operation::LastedFeeds, [&](Package& p) {
             p.appendInt32(0);
             p.appendInt64(9);
             p.appendInt32(c.announced);
@@ -316,7 +319,7 @@ TEST_F(RepliesTest, BrokenPagesKeepTheWholeItems) {
 }
 
 TEST_F(RepliesTest, GuideQuestionsSkipEmptyContent) {
-    Package page = reply(15, [](Package& p) {
+    Package page = reply(Operation::FetchGuideQuestion, [](Package& p) {
         p.appendInt32(0);
         p.appendInt64(77);
         p.appendInt32(3);
@@ -340,7 +343,7 @@ TEST_F(RepliesTest, CollectedSecretsGoToTheirOwnTable) {
     Feed inTimeline;
     inTimeline.feedId = 5;
     ASSERT_TRUE(inTimeline.synchronize());
-    Package list = reply(14, [](Package& p) {
+    Package list = reply(Operation::FetchCollectedFeeds, [](Package& p) {
         p.appendInt32(0);
         p.appendInt32(2);
         appendSecret(p, 5, R"({"content":"x","img":"id:1"})");
@@ -349,13 +352,14 @@ TEST_F(RepliesTest, CollectedSecretsGoToTheirOwnTable) {
     EXPECT_EQ(FeedListReply::handleCollectedFeeds(list), 2);
     EXPECT_EQ(feeds("FEEDCOLLECT").size(), 2u);
     EXPECT_EQ(feeds().size(), 1u) << "one row per table";
-    Package refused = reply(14, [](Package& p) { p.appendInt32(static_cast<uint32_t>(-1)); });
+    Package refused = reply(Operation::FetchCollectedFeeds,
+                            [](Package& p) { p.appendInt32(static_cast<uint32_t>(-1)); });
     EXPECT_EQ(FeedListReply::handleCollectedFeeds(refused), -1);
 }
 
 TEST_F(RepliesTest, DetailUpdatesACachedSecretAndAlwaysSavesComments) {
     auto detail = [](uint64_t feedId) {
-        return reply(6, [feedId](Package& p) {
+        return reply(Operation::FeedDetailInfo, [feedId](Package& p) {
             p.appendInt32(0);
             for (const uint32_t v : {9u, 1u, 1u, 2u})
                 p.appendInt32(v);
@@ -391,7 +395,7 @@ TEST_F(RepliesTest, DetailUpdatesACachedSecretAndAlwaysSavesComments) {
     EXPECT_EQ(rows[0].canComment, 1u);
     EXPECT_EQ(rows[0].contentStr, QStringLiteral("原文"));
 
-    Package cut = reply(6, [](Package& p) {
+    Package cut = reply(Operation::FeedDetailInfo, [](Package& p) {
         p.appendInt32(0);
         p.appendInt32(1);
     });

@@ -38,8 +38,7 @@ const std::string kHashPhone = "87eae77f8acfc0b219bfeab0af6a6eb50f14943f";
 
 struct BuilderCase {
     const char* name;
-    int32_t subSystem;
-    uint32_t protocol;
+    Operation operation;
     std::function<void(Package&)> build;
     std::vector<Field> body;
 };
@@ -51,112 +50,91 @@ uint32_t u(int32_t v) {
 const std::vector<BuilderCase>& cases() {
     static const std::vector<BuilderCase> all{
         {"signUpStep1",
-         1,
-         1,
+         Operation::Regist,
          [](Package& p) { p.registWithAccountType(1, "13812345678", 1, "", "13812345678"); },
          {u(1), std::string("13812345678"), u(1), std::string(""), kHashPhone}},
         {"signUpStep2",
-         1,
-         1,
+         Operation::Regist,
          [](Package& p) { p.registWithAccountType(1, "13812345678", 2, "1234", "123456"); },
          {u(1), std::string("13812345678"), u(2), std::string("1234"), kHash123456}},
         {"signIn",
-         1,
-         2,
+         Operation::Login,
          [](Package& p) { p.loginWithAccountType(1, "13812345678", "123456"); },
          {u(1), std::string("13812345678"), kHash123456}},
         {"changePassword",
-         1,
-         11,
+         Operation::ChangePassword,
          [](Package& p) { p.changePasswordWithUserId(kUser, kKey, "123456", "13812345678"); },
          {kUser, kKey, kHash123456, kHashPhone}},
         {"uploadAddressBook",
-         1,
-         12,
+         Operation::UpdateContractList,
          [](Package& p) {
              p.updateContractListWithUserId(kUser, kKey, R"([{"name":"小红","phone":"138"}])");
          },
          {kUser, kKey, std::string(R"([{"name":"小红","phone":"138"}])")}},
         {"countFriends",
-         1,
-         13,
+         Operation::FetchNumberOfFriends,
          [](Package& p) { p.fetchNumberOfFriendsWithUserId(kUser, kKey); },
          {kUser, kKey}},
         {"publish",
-         2,
-         1,
+         Operation::PublishSecret,
          [](Package& p) {
              p.publishSecretWithUserId(kUser, kKey, "", R"({"content":"嗨","img":"id:3"})");
          },
          {kUser, kKey, std::string(""), std::string(R"({"content":"嗨","img":"id:3"})")}},
         {"likeSecret",
-         2,
-         2,
+         Operation::SupportOrComment,
          [](Package& p) { p.supportOrCommentWithUserId(kUser, kKey, 99, 0, 1, ""); },
          {kUser, kKey, uint64_t{99}, uint64_t{0}, u(1), std::string("")}},
         {"unlikeSecret",
-         2,
-         2,
+         Operation::SupportOrComment,
          [](Package& p) { p.supportOrCommentWithUserId(kUser, kKey, 99, 0, 2, ""); },
          {kUser, kKey, uint64_t{99}, uint64_t{0}, u(2), std::string("")}},
         {"comment",
-         2,
-         2,
+         Operation::SupportOrComment,
          [](Package& p) { p.supportOrCommentWithUserId(kUser, kKey, 99, 0, 4, "抱抱"); },
          {kUser, kKey, uint64_t{99}, uint64_t{0}, u(4), std::string("抱抱")}},
         {"likeComment",
-         2,
-         2,
+         Operation::SupportOrComment,
          [](Package& p) { p.supportOrCommentWithUserId(kUser, kKey, 99, 5, 6, ""); },
          {kUser, kKey, uint64_t{99}, uint64_t{5}, u(6), std::string("")}},
         {"timelinePage",
-         2,
-         3,
+         Operation::LastedFeeds,
          [](Package& p) { p.lastedFeedsWithUserId(kUser, kKey, 0xFFFFFFF0u, ~0ull, 10); },
          {kUser, kKey, 0xFFFFFFF0u, ~0ull, u(10)}},
         {"detail",
-         2,
-         6,
+         Operation::FeedDetailInfo,
          [](Package& p) { p.feedDetailInfoWithUserId(kUser, kKey, 7); },
          {kUser, kKey, uint64_t{7}}},
         {"collect",
-         2,
-         8,
+         Operation::CollectFeed,
          [](Package& p) { p.collectFeedWithUserId(kUser, kKey, 7); },
          {kUser, kKey, uint64_t{7}}},
         {"report",
-         2,
-         9,
+         Operation::ReportFeed,
          [](Package& p) { p.reportFeedWithUserId(kUser, kKey, 7, 0, "色情低俗"); },
          {kUser, kKey, uint64_t{7}, u(0), std::string("色情低俗")}},
         {"remove",
-         2,
-         12,
+         Operation::DeleteFeedInMainView,
          [](Package& p) { p.deleteFeedInMainViewWithUserId(kUser, kKey, 7); },
          {kUser, kKey, uint64_t{7}}},
         {"collected",
-         2,
-         14,
+         Operation::FetchCollectedFeeds,
          [](Package& p) { p.fetchCollectedFeedsUserId(kUser, kKey); },
          {kUser, kKey}},
         {"guideQuestions",
-         2,
-         15,
+         Operation::FetchGuideQuestion,
          [](Package& p) { p.fetchGuideQuestionWithWithUserId(kUser, kKey, 1700000000u, 3, 5); },
          {kUser, kKey, 1700000000u, uint64_t{3}, u(5)}},
         {"feedback",
-         5,
-         2,
+         Operation::SuggestForUs,
          [](Package& p) { p.suggestForUsWithUserId(kUser, kKey, "很好用"); },
          {kUser, kKey, std::string("很好用")}},
         {"pushTokenRegister",
-         8,
-         1,
+         Operation::UpdateAPNsToken,
          [](Package& p) { p.updateAPNsTokenWithUserId(kUser, kKey, 1, "ab01", 2); },
          {kUser, kKey, u(1), std::string("ab01"), u(2)}},
         {"pushTokenWithdraw",
-         8,
-         1,
+         Operation::UpdateAPNsToken,
          [](Package& p) { p.updateAPNsTokenWithUserId(kUser, kKey, 2, "ab01", 2); },
          {kUser, kKey, u(2), std::string("ab01"), u(2)}},
     };
@@ -167,7 +145,7 @@ const std::vector<BuilderCase>& cases() {
 
 TEST(RequestBuilders, EveryOperationWritesItsFieldsInWireOrder) {
     for (const BuilderCase& c : cases()) {
-        Package p(c.subSystem, c.protocol);
+        Package p(c.operation);
         c.build(p);
         const std::vector<uint8_t>& bytes = p.getData();
         const std::vector<uint8_t> expectedBody = encode(c.body);
@@ -177,13 +155,13 @@ TEST(RequestBuilders, EveryOperationWritesItsFieldsInWireOrder) {
         EXPECT_EQ(p.index(), static_cast<int32_t>(bytes.size())) << c.name;
         Package header(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 24));
         header.seek(12);
-        EXPECT_EQ(header.readInt32(), static_cast<uint32_t>(c.subSystem)) << c.name;
-        EXPECT_EQ(header.readInt32(), c.protocol) << c.name;
+        EXPECT_EQ(header.readInt32(), static_cast<uint32_t>(subSystemOf(c.operation))) << c.name;
+        EXPECT_EQ(header.readInt32(), protocolOf(c.operation)) << c.name;
     }
 }
 
 TEST(RequestBuilders, LikeAndUnlikeDifferOnlyInTheOperation) {
-    Package like(2, 2), unlike(2, 2);
+    Package like(Operation::SupportOrComment), unlike(Operation::SupportOrComment);
     like.supportOrCommentWithUserId(1, "k", 9, 0, 1, "");
     unlike.supportOrCommentWithUserId(1, "k", 9, 0, 2, "");
     const auto& a = like.getData();

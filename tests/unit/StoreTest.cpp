@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
 #include <limits>
 
 #include "model/Comment.h"
@@ -261,7 +262,84 @@ TEST_F(StoreTest, IdConditionsMatchIdsAboveTwoToThe63) {
         ASSERT_EQ(rows.size(), 1u) << id;
         EXPECT_EQ(rows[0].feedId, id);
     }
-    EXPECT_EQ(whereIdEquals(QStringLiteral("feedId"), 42).toStdString(), " where feedId = '42'");
+    const SqlCondition condition = whereIdEquals(QStringLiteral("feedId"), 42);
+    EXPECT_EQ(condition.text.toStdString(), " where feedId = ?") << "bound, not pasted";
+    ASSERT_EQ(condition.arguments.size(), 1u);
+    EXPECT_EQ(std::get<int64_t>(condition.arguments[0]), 42);
+}
+
+// Opening secret after secret must not leave a prepared statement behind for each one, and
+// texts that do differ (table look-ups, ad-hoc conditions) are let go beyond the cap.
+TEST_F(StoreTest, TheStatementCacheStaysFlat) {
+    for (uint64_t id = 1; id <= 300; ++id) {
+        Feed feed;
+        feed.feedId = id;
+        ASSERT_TRUE(feed.synchronize());
+    }
+    const std::size_t settled = db().cachedStatementCount();
+    for (uint64_t id = 1; id <= 300; ++id) {
+        const auto rows =
+            db().queryWithClass<Feed>(QString(), whereIdEquals(QStringLiteral("feedId"), id));
+        ASSERT_EQ(rows.size(), 1u);
+        ASSERT_EQ(rows[0].feedId, id);
+    }
+    EXPECT_LE(db().cachedStatementCount(), settled + 1) << "one statement for every id";
+    for (int i = 0; i < 300; ++i)
+        db().queryWithClass<Feed>(QString(), QStringLiteral(" where likeNum = %1").arg(i));
+    EXPECT_LE(db().cachedStatementCount(), DataBase::kMaxCachedStatements);
+    EXPECT_EQ(db().queryWithClass<Feed>().size(), 300u) << "evicted statements are made again";
+}
+
+// A file whose header is valid but whose pages were zeroed opens fine and fails only when a
+// table is read: at that statement it is set aside and a fresh file takes over, and the record
+// being saved at that moment goes into the fresh file.
+TEST_F(StoreTest, CorruptionFoundAtAnyStatementSetsTheFileAside) {
+    struct Case {
+        const char* name;
+        std::function<void()> firstUse;
+    };
+    const Case cases[] = {
+        {"a query", [] { EXPECT_TRUE(db().queryWithClass<Feed>().empty()); }},
+        {"a save",
+         [] {
+             Feed feed;
+             feed.feedId = 5000;
+             EXPECT_TRUE(feed.synchronize()) << "saved into the fresh file";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHome fresh;
+        for (uint64_t id = 1; id <= 400; ++id) {
+            Feed feed;
+            feed.feedId = id;
+            feed.contentStr = QString(200, QChar(u'秘'));
+            ASSERT_TRUE(feed.synchronize());
+        }
+        {
+            TestHome elsewhere;  // the app is not running while the pages go bad
+        }
+        QFile file(fresh.databasePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 8 * 4096);
+        file.seek(4096);  // everything after the first page (header and schema)
+        file.write(QByteArray(static_cast<qsizetype>(file.size() - 4096), '\0'));
+        file.close();
+        TestHome::switchTo(fresh.path());
+        ASSERT_TRUE(db().isOpen()) << "the header and schema still read";
+
+        c.firstUse();
+        const QStringList aside = QDir(fresh.path() + QStringLiteral("/Documents"))
+                                      .entryList({QStringLiteral("database.db.unreadable-*")});
+        EXPECT_EQ(aside.size(), 1) << "kept, not deleted";
+        Feed later;
+        later.feedId = 7;
+        EXPECT_TRUE(later.synchronize());
+        const std::size_t expected = std::string(c.name) == "a save" ? 2u : 1u;
+        EXPECT_EQ(db().queryWithClass<Feed>().size(), expected);
+        TestHome::switchTo(fresh.path());  // and the next start finds a sound file
+        EXPECT_EQ(db().queryWithClass<Feed>().size(), expected);
+    }
 }
 
 TEST_F(StoreTest, SerializationHasEveryColumnWithNullForAbsentValues) {

@@ -1,11 +1,9 @@
 #include "screens/account/ChangepwViewController.h"
 
-#include <QPointer>
-
-#include "model/UserInfo.h"
-#include "net/NetWorkEngine.h"
+#include "api/AccountRequests.h"
 #include "platform/Analytics.h"
 #include "screens/account/AccountInput.h"
+#include "screens/account/OldUserLoginViewController.h"
 #include "services/LogicManager.h"
 #include "toolkit/controls/FieldPointer.h"
 #include "toolkit/controls/PillButton.h"
@@ -13,8 +11,6 @@
 #include "toolkit/navigation/BackButton.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/overlays/ProgressHud.h"
-#include "wire/Package.h"
-#include "wire/ReplyText.h"
 
 namespace {
 void alert(const QString& message) {
@@ -34,17 +30,17 @@ void ChangepwViewController::viewDidLoad() {
     const int secure = TextField::Secure | TextField::Numeric;
     currentPWtextFiled_ = new TextField(QStringLiteral("currentPWtextFiled"),
                                         QStringLiteral("当前密码"), secure, this);
-    currentPWtextFiled_->setGeometry(50, 30, 240, 44);
+    currentPWtextFiled_->setGeometry(30, 30, 260, 44);
     newPWTextField_ = new TextField(QStringLiteral("newPWTextField"),
                                     QStringLiteral("新的6位数字密码"), secure, this);
-    newPWTextField_->setGeometry(50, 90, 240, 44);
+    newPWTextField_->setGeometry(30, 90, 260, 44);
     againPWTextFiled_ = new TextField(QStringLiteral("againPWTextFiled"),
                                       QStringLiteral("再输入一次新密码"), secure, this);
-    againPWTextFiled_->setGeometry(50, 150, 240, 44);
+    againPWTextFiled_->setGeometry(30, 150, 260, 44);
     connect(againPWTextFiled_, &QLineEdit::returnPressed, this, &ChangepwViewController::changePW);
 
     changPWArrowImg_ = new FieldPointer(QStringLiteral("changPWArrowImg"), 26, this);
-    changPWArrowImg_->move(0, currentPWtextFiled_->y() + 13);
+    changPWArrowImg_->move(FieldPointer::kMarginX, currentPWtextFiled_->y() + 13);
     for (TextField* field : {currentPWtextFiled_, newPWTextField_, againPWTextFiled_})
         changPWArrowImg_->follow(field);
 
@@ -87,31 +83,25 @@ void ChangepwViewController::changePW() {
     const std::optional<QString> again = checkForPasswordAvailability(againPWTextFiled_);
     if (!checkForPasswordLogic(again, newPW) || !current) return;
     Analytics::shared().event(QStringLiteral("change_password_request"));
-    const UserInfo& myself = UserInfo::myselfInstance();
-    Package request(1, 11);
-    request.changePasswordWithUserId(myself.userId, myself.userKey.toStdString(),
-                                     current->toStdString(), newPW->toStdString());
-    QPointer<ChangepwViewController> self(this);
-    NetWorkEngine::shareInstance().sendData(&request, [self](int flag, Package& reply) {
-        if (self) self->handleReply(flag, reply);
-    });
+    AccountRequests::changePassword(
+        *current, *newPW, [this](const RequestResult& result) { passwordChanged(result); }, this);
 }
 
-void ChangepwViewController::handleReply(int flag, Package& reply) {
-    if (flag != 1 || reply.getProtocalId() != 11) return;
-    switch (reply.readResultCode()) {
-        case 0: {
-            // The server hands out a new key with the new password.
-            const std::optional<QString> key = readText(reply);
-            if (key && !reply.overrun()) {
-                UserInfo& myself = UserInfo::myselfInstance();
-                myself.userKey = *key;
-                myself.synchronize();
-            }
-            hud_->flash(ProgressHud::Mode::Text, QStringLiteral("修改密码成功"), 1.0,
-                        [this] { changePWBack(); });
+void ChangepwViewController::passwordChanged(const RequestResult& result) {
+    if (!result.answered) return;
+    if (result.ok) {
+        hud_->flash(ProgressHud::Mode::Text, QStringLiteral("修改密码成功"), 1.0,
+                    [this] { changePWBack(); });
+        return;
+    }
+    switch (result.code) {
+        case 0:
+            // Changed, but the new key never came and the old one is revoked: the user has to
+            // sign in again with the new password.
+            alert(QStringLiteral("授权过期，请重新登录"));
+            LogicManager::sharedInstance().setRootViewContrllerWithNavigationBar(
+                new OldUserLoginViewController);
             break;
-        }
         case -1:
             hud_->flash(ProgressHud::Mode::Text, QStringLiteral("旧密码不正确"), 1.0);
             break;

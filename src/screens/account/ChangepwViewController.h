@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "api/RequestResult.h"
 #include "toolkit/navigation/ViewController.h"
 
 class FieldPointer;
-class Package;
 class PillButton;
 class ProgressHud;
 class TextField;
@@ -25,7 +25,7 @@ class ChangepwViewController : public ViewController {
                                const std::optional<QString>& newPW);
 
   private:
-    void handleReply(int flag, Package& reply);
+    void passwordChanged(const RequestResult& result);
 
     TextField* currentPWtextFiled_ = nullptr;
     TextField* newPWTextField_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "toolkit/lists/ScrollIndicator.h"
 #include "toolkit/navigation/BackButton.h"
 #include "toolkit/navigation/NavigationController.h"
 
@@ -33,7 +34,14 @@ void HtmlPageViewController::viewDidLoad() {
     browser_->document()->setBaseUrl(QUrl(QStringLiteral("qrc") + kResourceFolder));
     browser_->setSearchPaths({kResourceFolder});
     browser_->setHtml(loadPage(resourceName_));
+    // A phone's page: room under the bar and at the sides, a thin indicator while scrolling.
+    browser_->document()->setDocumentMargin(16);
+    ScrollIndicator::attach(browser_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
+}
+
+void HtmlPageViewController::viewDidAppear(bool) {
+    if (browser_) ScrollIndicator::attach(browser_)->flash();
 }

@@ -16,6 +16,8 @@ class HtmlPageViewController : public ViewController {
                            const QString& browserName);
 
     void viewDidLoad() override;
+    // The page shows that it scrolls, as the phone's pages do when they appear.
+    void viewDidAppear(bool animated) override;
     QTextBrowser* browser() const { return browser_; }
     // The page's text, or an empty one when the resource is missing or not UTF-8.
     static QString loadPage(const QString& resourceName);

@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "net/NetWorkEngine.h"
+#include "api/AccountRequests.h"
 #include "platform/Analytics.h"
 #include "screens/account/PhoneIntroViewController.h"
 #include "services/LogicManager.h"
@@ -12,8 +12,8 @@
 #include "toolkit/controls/TextField.h"
 #include "toolkit/navigation/BackButton.h"
 #include "toolkit/navigation/NavigationController.h"
+#include "toolkit/overlays/ProgressAttempt.h"
 #include "toolkit/overlays/ProgressHud.h"
-#include "wire/Package.h"
 
 IdentifyViewController::IdentifyViewController() {
     setObjectName(QStringLiteral("IdentifyViewController"));
@@ -26,7 +26,7 @@ void IdentifyViewController::viewDidLoad() {
 
     auto* sent = new QLabel(QStringLiteral("验证码已通过短信发送到"), this);
     sent->setFont(getFontWith(false, 13));
-    sent->setStyleSheet(QStringLiteral("color: #999999;"));
+    sent->setStyleSheet(QStringLiteral("color: #707070;"));  // 4.5:1 on the page
     sent->setAlignment(Qt::AlignCenter);
     sent->setGeometry(30, 20, 260, 20);
     phoneNumLabel_ = new QLabel(phoneNum, this);
@@ -38,16 +38,17 @@ void IdentifyViewController::viewDidLoad() {
 
     identifyTextField_ = new TextField(QStringLiteral("identifyTextField"),
                                        QStringLiteral("4位验证码"), TextField::Numeric, this);
-    identifyTextField_->setGeometry(50, 90, 240, 44);
+    identifyTextField_->setGeometry(30, 90, 260, 44);
     connect(identifyTextField_, &QLineEdit::returnPressed, this,
             &IdentifyViewController::identifyCode);
     identifyArrow_ = new FieldPointer(QStringLiteral("identifyArrow"), 26, this);
-    identifyArrow_->move(0, identifyTextField_->y() + 13);
+    identifyArrow_->move(FieldPointer::kMarginX, identifyTextField_->y() + 13);
 
     identifyBtn_ = new PillButton(QStringLiteral("验证"), PillButton::Style::Filled, this);
     identifyBtn_->setObjectName(QStringLiteral("identifyBtn"));
     identifyBtn_->setGeometry(30, 160, 260, 44);
     connect(identifyBtn_, &QPushButton::clicked, this, &IdentifyViewController::identifyCode);
+    attempt_ = new ProgressAttempt(this, identifyBtn_);
     identifyTextField_->setFocus();
 }
 
@@ -67,48 +68,25 @@ void IdentifyViewController::identifyCode() {
         hub.showAlertWithMessage(QStringLiteral("验证码位数不对"));
         return;
     }
+    // The return key still reaches here while a try waits.
+    if (attempt_->isWaiting()) return;
     Analytics::shared().event(QStringLiteral("ver_code"));
-    Package request(1, 1);
-    request.registWithAccountType(1, phoneNum.toStdString(), 2, code.toStdString(),
-                                  password.toStdString());
-    identifyBtn_->setEnabled(false);
     identifyTextField_->clearFocus();
-
-    // A new overlay for every attempt; the time-out speaks through the one it started with.
-    if (hud_) hud_->deleteLater();
-    hud_ = ProgressHud::showHUDAddedTo(this, QStringLiteral("验证中..."));
-    QPointer<ProgressHud> attempt = hud_;
-    MainQueue::shared().after(
-        kTimeout,
-        [this, attempt] {
-            identifyBtn_->setEnabled(true);
-            if (!attempt) return;
-            attempt->setMode(ProgressHud::Mode::Text);
-            attempt->setLabelText(QStringLiteral("请重新输入验证码"));
-            attempt->hide(true, 1.5, {});
+    RequestDone done = attempt_->begin(
+        QStringLiteral("验证中..."), kTimeout,
+        [](ProgressHud& hud) {
+            hud.setMode(ProgressHud::Mode::Text);
+            hud.setLabelText(QStringLiteral("请重新输入验证码"));
+            hud.hide(true, 1.5, {});
         },
-        this);
-    QPointer<IdentifyViewController> self(this);
-    NetWorkEngine::shareInstance().sendData(&request, [self](int flag, Package& reply) {
-        if (self) self->handleReply(flag, reply);
-    });
-}
-
-void IdentifyViewController::handleReply(int flag, Package& reply) {
-    if (flag != 1) return;
-    identifyBtn_->setEnabled(true);
-    reply.reset();
-    if (reply.readResultCode() != 0) {
-        if (hud_) hud_->flash(ProgressHud::Mode::Text, QStringLiteral("验证码错误"), 1.5);
-        return;
-    }
-    if (!Package::storeSignedInUser(reply)) {
-        // Success without a usable id and key stores nothing, so it is no success.
-        if (hud_) hud_->flash(ProgressHud::Mode::Text, QStringLiteral("验证码错误"), 1.5);
-        return;
-    }
-    if (!hud_) return;
-    hud_->flash(ProgressHud::Mode::Indeterminate, QStringLiteral("验证成功"), 2.0, [] {
-        LogicManager::sharedInstance().setRootViewContrller(new PhoneIntroViewController);
-    });
+        [](const RequestResult& result, ProgressHud& hud) {
+            if (!result.ok) {
+                hud.flash(ProgressHud::Mode::Text, QStringLiteral("验证码错误"), 1.5);
+                return;
+            }
+            hud.flash(ProgressHud::Mode::Indeterminate, QStringLiteral("验证成功"), 2.0, [] {
+                LogicManager::sharedInstance().setRootViewContrller(new PhoneIntroViewController);
+            });
+        });
+    AccountRequests::verifyCode(phoneNum, code, password, std::move(done), attempt_);
 }

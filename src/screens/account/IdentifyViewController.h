@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QPointer>
-
 #include "toolkit/navigation/ViewController.h"
 
 class FieldPointer;
-class Package;
 class PillButton;
-class ProgressHud;
+class ProgressAttempt;
 class QLabel;
 class TextField;
 
@@ -28,11 +25,9 @@ class IdentifyViewController : public ViewController {
     QString password;
 
   private:
-    void handleReply(int flag, Package& reply);
-
     QLabel* phoneNumLabel_ = nullptr;
     TextField* identifyTextField_ = nullptr;
     FieldPointer* identifyArrow_ = nullptr;
     PillButton* identifyBtn_ = nullptr;
-    QPointer<ProgressHud> hud_;
+    ProgressAttempt* attempt_ = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "screens/account/OldUserLoginViewController.h"
 
-#include "net/NetWorkEngine.h"
+#include "api/AccountRequests.h"
 #include "platform/Analytics.h"
 #include "screens/account/AccountInput.h"
 #include "screens/account/SplashViewController.h"
@@ -10,8 +10,8 @@
 #include "toolkit/controls/PillButton.h"
 #include "toolkit/controls/TextField.h"
 #include "toolkit/navigation/BackButton.h"
+#include "toolkit/overlays/ProgressAttempt.h"
 #include "toolkit/overlays/ProgressHud.h"
-#include "wire/Package.h"
 
 namespace {
 void alert(const QString& message) {
@@ -30,14 +30,14 @@ void OldUserLoginViewController::viewDidLoad() {
 
     phoneNum_ = new TextField(QStringLiteral("phoneNum"), QStringLiteral("手机号码"),
                               TextField::Numeric, this);
-    phoneNum_->setGeometry(50, 30, 240, 44);
+    phoneNum_->setGeometry(30, 30, 260, 44);
     secretNum_ = new TextField(QStringLiteral("secretNum"), QStringLiteral("6位数字密码"),
                                TextField::Secure | TextField::Numeric, this);
-    secretNum_->setGeometry(50, 90, 240, 44);
+    secretNum_->setGeometry(30, 90, 260, 44);
     connect(secretNum_, &QLineEdit::returnPressed, this, &OldUserLoginViewController::oldUserLogin);
 
     arrowImg_ = new FieldPointer(QStringLiteral("arrowImg"), 26, this);
-    arrowImg_->move(0, phoneNum_->y() + 13);
+    arrowImg_->move(FieldPointer::kMarginX, phoneNum_->y() + 13);
     arrowImg_->follow(phoneNum_);
     arrowImg_->follow(secretNum_);
 
@@ -47,7 +47,7 @@ void OldUserLoginViewController::viewDidLoad() {
     connect(loginBtn_, &QPushButton::clicked, this, &OldUserLoginViewController::oldUserLogin);
 
     phoneNum_->setFocus();
-    hub_ = new ProgressHud(this);
+    attempt_ = new ProgressAttempt(this, loginBtn_);
 }
 
 void OldUserLoginViewController::oldGoToBack() {
@@ -58,7 +58,10 @@ bool OldUserLoginViewController::checkPhoneNumber() {
     return AccountInput::accept(AccountInput::checkNumber(phoneNum_->text()),
                                 {QStringLiteral("手机号码不能为空,请输入手机号码"),
                                  QStringLiteral("手机号码格式不正确,请输入真实的手机号码")},
-                                alert);
+                                [this](const QString& message) {
+                                    arrowImg_->moveBeside(phoneNum_);  // the field it is about
+                                    alert(message);
+                                });
 }
 
 bool OldUserLoginViewController::isSecretNum(const QString& text) {
@@ -69,7 +72,10 @@ bool OldUserLoginViewController::checkSecretNumber() {
     return AccountInput::accept(AccountInput::checkPassword(secretNum_->text()),
                                 {QStringLiteral("密码不能为空,请输入秘密"),
                                  QStringLiteral("密码位数不对，请重新输入6位数字密码")},
-                                alert);
+                                [this](const QString& message) {
+                                    arrowImg_->moveBeside(secretNum_);
+                                    alert(message);
+                                });
 }
 
 void OldUserLoginViewController::oldUserLogin() {
@@ -83,37 +89,22 @@ void OldUserLoginViewController::oldUserLogin() {
 }
 
 void OldUserLoginViewController::checkForLogin() {
-    if (hub_) hub_->deleteLater();
-    hub_ = ProgressHud::showHUDAddedTo(this, QStringLiteral("登录中..."));
-    loginBtn_->setEnabled(false);
-    Package request(1, 2);
-    request.loginWithAccountType(1, rightPhoneNum.toStdString(), rightPassword.toStdString());
-    QPointer<ProgressHud> attempt = hub_;
-    MainQueue::shared().after(
-        kTimeout,
-        [this, attempt] {
-            loginBtn_->setEnabled(true);
-            if (!attempt) return;
-            attempt->setLabelText(QStringLiteral("登陆超时，请重新登陆"));
-            attempt->hide(true, 0.5, {});
+    // The return key still reaches here while a try waits.
+    if (attempt_->isWaiting()) return;
+    RequestDone done = attempt_->begin(
+        QStringLiteral("登录中..."), kTimeout,
+        [](ProgressHud& hud) {
+            hud.setLabelText(QStringLiteral("登陆超时，请重新登陆"));
+            hud.hide(true, 0.5, {});
         },
-        this);
-    QPointer<OldUserLoginViewController> self(this);
-    NetWorkEngine::shareInstance().sendData(&request, [self](int flag, Package& reply) {
-        if (self) self->handleReply(flag, reply);
-    });
-}
-
-void OldUserLoginViewController::handleReply(int flag, Package& reply) {
-    if (flag != 1) return;
-    loginBtn_->setEnabled(true);
-    const bool signedIn = Package::handleLogin(reply, 2);
-    if (!hub_) return;
-    if (signedIn) {
-        hub_->setLabelText(QStringLiteral("登陆成功"));
-        hub_->hide(true, 0.5, [] { MainViewController::showAsRoot(); });
-    } else {
-        hub_->setLabelText(QStringLiteral("登陆失败"));
-        hub_->hide(true, 1.0, {});
-    }
+        [](const RequestResult& result, ProgressHud& hud) {
+            if (result.ok) {
+                hud.setLabelText(QStringLiteral("登陆成功"));
+                hud.hide(true, 0.5, [] { MainViewController::showAsRoot(); });
+            } else {
+                hud.setLabelText(QStringLiteral("登陆失败"));
+                hud.hide(true, 1.0, {});
+            }
+        });
+    AccountRequests::login(rightPhoneNum, rightPassword, std::move(done), attempt_);
 }

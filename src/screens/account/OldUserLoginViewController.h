@@ -1,13 +1,10 @@
 #pragma once
 
-#include <QPointer>
-
 #include "toolkit/navigation/ViewController.h"
 
 class FieldPointer;
-class Package;
 class PillButton;
-class ProgressHud;
+class ProgressAttempt;
 class TextField;
 
 // Sign-in of a returning user with the mobile number and the six-digit password.
@@ -30,11 +27,9 @@ class OldUserLoginViewController : public ViewController {
     QString rightPassword;
 
   private:
-    void handleReply(int flag, Package& reply);
-
     TextField* phoneNum_ = nullptr;
     TextField* secretNum_ = nullptr;
     FieldPointer* arrowImg_ = nullptr;
     PillButton* loginBtn_ = nullptr;
-    QPointer<ProgressHud> hub_;
+    ProgressAttempt* attempt_ = nullptr;
 };

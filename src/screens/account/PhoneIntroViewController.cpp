@@ -3,8 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "model/UserInfo.h"
-#include "net/NetWorkEngine.h"
+#include "api/AccountRequests.h"
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
@@ -12,7 +11,6 @@
 #include "toolkit/art/Images.h"
 #include "toolkit/controls/PillButton.h"
 #include "toolkit/overlays/ActivityIndicator.h"
-#include "wire/Package.h"
 
 PhoneIntroViewController::PhoneIntroViewController() {
     setObjectName(QStringLiteral("PhoneIntroViewController"));
@@ -60,19 +58,24 @@ void PhoneIntroViewController::linkFriendsBtnAcion() {
         }
         if (status != 1) return;
         const QString json = hub.objectToJsonString(result.value(QStringLiteral("dic")));
-        const UserInfo& myself = UserInfo::myselfInstance();
-        Package request(1, 12);
-        request.updateContractListWithUserId(myself.userId, myself.userKey.toStdString(),
-                                             json.toStdString());
-        // Whatever the server does, the timeline opens after 15 s.
-        MainQueue::shared().after(kUploadTimeout, [] { MainViewController::showAsRoot(); });
-        NetWorkEngine::shareInstance().sendData(&request, [self](int flag, Package& reply) {
-            if (flag != 1 || reply.getProtocalId() != 12 || reply.readResultCode() != 0) return;
-            if (self && self->indicator_) {
-                self->indicator_->stopAnimating();
-                self->indicatorLabel_->hide();
-            }
-            MainViewController::showAsRoot();
-        });
+        if (self) self->uploadContacts(json);
     });
+}
+
+void PhoneIntroViewController::uploadContacts(const QString& phoneBookJson) {
+    // Whatever the server does, the timeline opens after 15 s; the upload's success opens it
+    // at once and ends the wait, so nothing comes back to replace a later root.
+    uploadTimeout_ = MainQueue::shared().after(
+        kUploadTimeout, [] { MainViewController::showAsRoot(); }, this);
+    AccountRequests::updateContractList(
+        phoneBookJson,
+        [this](const RequestResult& result) {
+            if (!result.ok) return;
+            MainQueue::shared().cancel(uploadTimeout_);
+            uploadTimeout_ = 0;
+            indicator_->stopAnimating();
+            indicatorLabel_->hide();
+            MainViewController::showAsRoot();
+        },
+        this);
 }

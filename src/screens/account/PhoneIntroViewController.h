@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/MainQueue.h"
 #include "toolkit/navigation/ViewController.h"
 
 class ActivityIndicator;
@@ -23,8 +24,11 @@ class PhoneIntroViewController : public ViewController {
     QLabel* indicatorLabel() const { return indicatorLabel_; }
 
   private:
+    void uploadContacts(const QString& phoneBookJson);
+
     QLabel* phoneBGImagView_ = nullptr;
     PillButton* phoneFriendsBtn_ = nullptr;
     ActivityIndicator* indicator_ = nullptr;
     QLabel* indicatorLabel_ = nullptr;
+    MainQueue::TimerId uploadTimeout_ = 0;
 };

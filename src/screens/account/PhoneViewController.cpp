@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "net/NetWorkEngine.h"
+#include "api/AccountRequests.h"
 #include "platform/Analytics.h"
 #include "screens/account/AccountInput.h"
 #include "screens/account/AgreementViewController.h"
@@ -17,7 +17,6 @@
 #include "toolkit/navigation/BackButton.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/overlays/ProgressHud.h"
-#include "wire/Package.h"
 
 PhoneViewController::PhoneViewController() {
     setObjectName(QStringLiteral("PhoneViewController"));
@@ -30,15 +29,16 @@ void PhoneViewController::viewDidLoad() {
 
     inputPhone_ = new TextField(QStringLiteral("inputPhone"), QStringLiteral("手机号码"),
                                 TextField::Numeric, this);
-    inputPhone_->setGeometry(50, 30, 240, 44);
+    inputPhone_->setGeometry(30, 30, 260, 44);
     secretTextField_ =
         new TextField(QStringLiteral("secretTextField"), QStringLiteral("设置6位数字密码"),
                       TextField::Secure | TextField::Numeric, this);
-    secretTextField_->setGeometry(50, 90, 240, 44);
+    secretTextField_->setGeometry(30, 90, 260, 44);
     connect(secretTextField_, &QLineEdit::returnPressed, this, &PhoneViewController::resendCode);
 
     phoneArrow_ = new FieldPointer(QStringLiteral("phoneArrow"), 26, this);
-    phoneArrow_->move(0, inputPhone_->y() + 13);
+    // In the margin left of the fields, its point reaching their edge at the swing's end.
+    phoneArrow_->move(FieldPointer::kMarginX, inputPhone_->y() + 13);
     phoneArrow_->follow(inputPhone_);
     phoneArrow_->follow(secretTextField_);
 
@@ -89,7 +89,12 @@ bool PhoneViewController::checkPhoneNumber() {
     return AccountInput::accept(
         AccountInput::checkNumber(inputPhone_->text()),
         {QStringLiteral("手机号码不能为空"), QStringLiteral("请输入真实手机号码")},
-        [this](const QString& message) { flash(message); });
+        [this](const QString& message) {
+            // The pointer moves to the field the message is about.
+            inputPhone_->setFocus();
+            phoneArrow_->moveBeside(inputPhone_);
+            flash(message);
+        });
 }
 
 bool PhoneViewController::isSecretNum(const QString& text) {
@@ -99,7 +104,11 @@ bool PhoneViewController::isSecretNum(const QString& text) {
 bool PhoneViewController::checkSecretNumber() {
     return AccountInput::accept(AccountInput::checkPassword(secretTextField_->text()),
                                 {QStringLiteral("请输入密码"), QStringLiteral("请输入6位密码")},
-                                [this](const QString& message) { flash(message); });
+                                [this](const QString& message) {
+                                    secretTextField_->setFocus();
+                                    phoneArrow_->moveBeside(secretTextField_);
+                                    flash(message);
+                                });
 }
 
 void PhoneViewController::resendCode() {
@@ -119,11 +128,6 @@ void PhoneViewController::resendCode() {
 
 void PhoneViewController::requestCode() {
     if (checkedNumber.isEmpty()) return;
-    Package request(1, 1);
-    const std::string number = checkedNumber.toStdString();
-    // The first step carries the number where the password goes.
-    request.registWithAccountType(1, number, 1, "", number);
-    NetWorkEngine::shareInstance().sendData(&request, [](int flag, Package& reply) {
-        if (flag == 1) Package::handleRegist(reply, false, 0);
-    });
+    // The verification screen does not wait for the code: a refusal speaks through the hub.
+    AccountRequests::requestCode(checkedNumber);
 }

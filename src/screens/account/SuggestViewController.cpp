@@ -1,18 +1,16 @@
 #include "screens/account/SuggestViewController.h"
 
 #include <QLabel>
-#include <QPointer>
 
-#include "model/UserInfo.h"
-#include "net/NetWorkEngine.h"
+#include "api/AccountRequests.h"
 #include "platform/Analytics.h"
 #include "toolkit/art/Fonts.h"
+#include "toolkit/controls/BalancedLabel.h"
 #include "toolkit/controls/PillButton.h"
-#include "toolkit/controls/TextField.h"
+#include "toolkit/controls/TextArea.h"
 #include "toolkit/navigation/BackButton.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/overlays/ProgressHud.h"
-#include "wire/Package.h"
 
 SuggestViewController::SuggestViewController() {
     setObjectName(QStringLiteral("SuggestViewController"));
@@ -23,20 +21,20 @@ void SuggestViewController::viewDidLoad() {
     navigationItem().setTitleString(QStringLiteral("意见反馈"));
     setNavBackButton(this, [this] { suggestBack(); });
 
-    auto* intro = new QLabel(QStringLiteral("有什么想对我们说的？每一条我们都会认真看。"), this);
+    auto* intro = new BalancedLabel(this);
+    intro->setText(QStringLiteral("有什么想对我们说的？每一条我们都会认真看。"));
+    intro->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     intro->setFont(getFontWith(false, 13));
-    intro->setStyleSheet(QStringLiteral("color: #999999;"));
-    intro->setWordWrap(true);
-    intro->setGeometry(20, 16, 280, 36);
+    intro->setStyleSheet(QStringLiteral("color: #707070;"));  // 4.5:1 on the page
+    intro->setGeometry(30, 12, 260, 40);                      // two lines
 
-    suggestField_ = new TextField(QStringLiteral("suggestField"), QStringLiteral("写下你的意见"),
-                                  TextField::Plain, this);
-    suggestField_->setGeometry(20, 58, 280, 44);
-    connect(suggestField_, &QLineEdit::returnPressed, this, &SuggestViewController::sendSuggest);
+    suggestField_ =
+        new TextArea(QStringLiteral("suggestField"), QStringLiteral("写下你的意见"), this);
+    suggestField_->setGeometry(30, 58, 260, 120);
 
     sendBtn_ = new PillButton(QStringLiteral("发送"), PillButton::Style::Filled, this);
     sendBtn_->setObjectName(QStringLiteral("sendBtn"));
-    sendBtn_->setGeometry(30, 122, 260, 44);
+    sendBtn_->setGeometry(30, 194, 260, 44);
     connect(sendBtn_, &QPushButton::clicked, this, &SuggestViewController::sendSuggest);
 
     hud_ = new ProgressHud(this);
@@ -55,23 +53,16 @@ void SuggestViewController::sendSuggest() {
     if (suggestField_->text().isEmpty()) return;
     Analytics::shared().event(QStringLiteral("feed_back_request"));
     rightSuggest = suggestField_->text();
-    const UserInfo& myself = UserInfo::myselfInstance();
-    Package request(5, 2);
-    request.suggestForUsWithUserId(myself.userId, myself.userKey.toStdString(),
-                                   rightSuggest.toStdString());
-    QPointer<SuggestViewController> self(this);
-    NetWorkEngine::shareInstance().sendData(&request, [self](int flag, Package& reply) {
-        if (self) self->handleReply(flag, reply);
-    });
+    AccountRequests::suggestForUs(
+        rightSuggest, [this](const RequestResult& result) { suggestSent(result); }, this);
 }
 
-void SuggestViewController::handleReply(int flag, Package& reply) {
-    if (flag != 1 || reply.getProtocalId() != 2) return;
-    const int32_t result = reply.readResultCode();
-    if (result == 0) {
+void SuggestViewController::suggestSent(const RequestResult& result) {
+    if (!result.answered) return;
+    if (result.ok) {
         hud_->flash(ProgressHud::Mode::Text, QStringLiteral("反馈成功，我们会尽快处理"), 1.0,
                     [this] { suggestBack(); });
-    } else if (result == -3) {
+    } else if (result.code == -3) {
         hud_->setMode(ProgressHud::Mode::Indeterminate);
         hud_->setLabelText(QStringLiteral("未授权，请重新登录"));
         hud_->show(true);

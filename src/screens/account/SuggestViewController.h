@@ -1,11 +1,11 @@
 #pragma once
 
+#include "api/RequestResult.h"
 #include "toolkit/navigation/ViewController.h"
 
-class Package;
 class PillButton;
 class ProgressHud;
-class TextField;
+class TextArea;
 
 // Feedback to the team: one text, sent with the send button or the return key.
 class SuggestViewController : public ViewController {
@@ -23,9 +23,9 @@ class SuggestViewController : public ViewController {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
-    void handleReply(int flag, Package& reply);
+    void suggestSent(const RequestResult& result);
 
-    TextField* suggestField_ = nullptr;
+    TextArea* suggestField_ = nullptr;
     PillButton* sendBtn_ = nullptr;
     ProgressHud* hud_ = nullptr;
 };

@@ -1,12 +1,96 @@
 #pragma once
 
+#include <QImage>
+#include <QPointer>
+
+#include "toolkit/lists/TableViewDataSource.h"
+#include "toolkit/lists/TableViewDelegate.h"
 #include "toolkit/navigation/ViewController.h"
 
-// Writing a secret. For now the screen with its title and way back; the editor comes with
-// the compose screen's own work.
-class PublishSecretViewController : public ViewController {
+class ActivityIndicator;
+class BarButtonItem;
+class ProgressHud;
+class QLabel;
+class QPushButton;
+class SecretPublisher;
+class SwipeGestureRecognizer;
+class TableView;
+class TextView;
+
+// Writing a secret: a line of text on one of the twelve backgrounds (swiped through, or the
+// change button) or on the user's own photo, published anonymously with the city.
+class PublishSecretViewController : public ViewController,
+                                    public TableViewDataSource,
+                                    public TableViewDelegate {
     Q_OBJECT
   public:
+    static constexpr int kMaxTextLength = 140;  // UTF-16 units before which an edit may start
+    static constexpr int kBackgroundCount = 12;
+    static constexpr int kBarY = 270;
+    static inline const QString kTipKey = QStringLiteral("publishChangeBG");
+    static inline const QString kReuseIdentifier = QStringLiteral("cellId");
+
     PublishSecretViewController();
+    ~PublishSecretViewController() override;
+
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    void publishSecret();
+    void goToBack();
+    void photoAction();
+    void changeBottonImgAction();
+    void leftAndRightGesture(SwipeGestureRecognizer& gesture);
+    void showSwipBGTip();
+    void keyboardMiss();
+    void keyBoardShow(int keyboardHeight);
+    void keyBoardHidden();
+    void showWhoSeeSecret();
+    // The photo chosen for the secret (the editor's square).
+    void setOwnPhoto(const QImage& photo);
+
+    // What a publish attempt tells the screen.
+    SecretPublisher* currentPublisher() const;
+    void sendingEnded();
+    void publishSucceeded();
+    void endEditing();
+    void goAway();
+
+    int32_t index() const { return index_; }
+    void setIndex(int32_t index);
+    bool ownImage() const { return ownImage_; }
+    bool hubSuccess() const { return hubSuccess_; }
+    const QImage& ownPhoto() const { return ownPhoto_; }
+    QString imgStr;
+
+    // Table data source and delegate.
+    int numberOfRowsInSection(TableView&, int) override { return 2; }
+    TableViewCell* cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(TableView&, const IndexPath& indexPath) override;
+
+  private:
+    void customContentCell(TableViewCell* cell);
+    void customBottomCell(TableViewCell* cell);
+    bool textShouldChange(int location, int length, const QString& text);
+    void textDidChange();
+    void setRightItem(QWidget* item);
+    void scrollTableTo(double offset);
+    ProgressHud* hud();
+
+    TableView* publishTableView = nullptr;
+    QLabel* bottomImage = nullptr;
+    TextView* pubTextView = nullptr;
+    QLabel* placeHolderLabel = nullptr;
+    QWidget* bottonView = nullptr;
+    QPointer<QLabel> swipImg;
+    BarButtonItem* sendBtn = nullptr;
+    QPointer<QWidget> rightBarBtn;
+    QPointer<ActivityIndicator> sendIndicator;
+    QPointer<ProgressHud> hud_;
+    QPointer<SecretPublisher> publisher_;
+    int32_t index_ = 0;
+    bool ownImage_ = false;
+    bool hubSuccess_ = false;
+    QImage ownPhoto_;
 };

@@ -10,7 +10,7 @@ FeedCard::FeedCard(const QString& identifier, QWidget* parent)
     : TableViewCell(identifier, parent),
       contentView_(new QWidget(this)),
       background_(new RemoteImageView(contentView_)),
-      text_(new QLabel(contentView_)) {
+      text_(new BalancedLabel(contentView_)) {
     resize(320, 320);
     contentView_->setObjectName(QStringLiteral("contentView"));
     contentView_->setGeometry(0, 0, 320, 320);
@@ -19,8 +19,10 @@ FeedCard::FeedCard(const QString& identifier, QWidget* parent)
     text_->setFont(getFontWith(false, 20));
     text_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     text_->setAlignment(Qt::AlignCenter);
-    text_->setWordWrap(true);
     text_->setGeometry(30, 60, 260, 170);
+    text_->setTextShadow(QColor(0, 0, 0, 90));
+    // The cards' texts stand within this part of the picture.
+    background_->setTextArea(QRect(24, 40, 272, 210));
 }
 
 QPushButton* FeedCard::addFootButton(const QString& name, const QString& title, int slot,

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "toolkit/controls/BalancedLabel.h"
 #include "toolkit/lists/TableViewCell.h"
 
-class QLabel;
 class QPushButton;
 class RemoteImageView;
 
@@ -20,5 +20,5 @@ class FeedCard : public TableViewCell {
 
     QWidget* contentView_;
     RemoteImageView* background_;
-    QLabel* text_;
+    BalancedLabel* text_;
 };

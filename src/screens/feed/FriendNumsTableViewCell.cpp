@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "api/AccountRequests.h"
+#include "core/NotificationCenter.h"
 #include "model/UserInfo.h"
 #include "panels/ShareBlurView.h"
 #include "platform/Analytics.h"
@@ -31,6 +32,19 @@ FriendNumsTableViewCell::FriendNumsTableViewCell(QWidget* parent)
     connect(addFootButton(QStringLiteral("inviteBtn"), QStringLiteral("邀请闺蜜"), 0, 1),
             &QPushButton::clicked, this, &FriendNumsTableViewCell::inviteBtnAction);
 
+    fetchNumber();
+    // A card kept for reuse must not go on showing the previous user's count.
+    NotificationCenter::defaultCenter().addObserver(this, UserInfo::kSignedInUserChanged,
+                                                    [this](const QVariant&) {
+                                                        text_->setText(kFewFriendsText);
+                                                        if (UserInfo::myselfInstance().userId != 0)
+                                                            fetchNumber();
+                                                        else
+                                                            showNumber(0);
+                                                    });
+}
+
+void FriendNumsTableViewCell::fetchNumber() {
     showNumber(
         LogicManager::sharedInstance().getPersistenceIntegerWithKey(SettingsKeys::friendNum));
     AccountRequests::fetchNumberOfFriends(

@@ -19,6 +19,8 @@ class FriendNumsTableViewCell : public FeedCard {
 
   private:
     void showNumber(int64_t number);
+    // The stored count, then the server's.
+    void fetchNumber();
 
     QLabel* friendNumLabel_;
 };

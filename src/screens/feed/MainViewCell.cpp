@@ -13,33 +13,41 @@
 #include "services/LogicManager.h"
 #include "toolkit/animation/TransformEffect.h"
 #include "toolkit/art/Fonts.h"
+#include "toolkit/art/ImageBlur.h"
 #include "toolkit/art/Images.h"
+#include "toolkit/controls/BalancedLabel.h"
 #include "toolkit/controls/RemoteImageView.h"
+#include "toolkit/overlays/NetworkNotice.h"
 
 namespace {
 
+// The row's controls stand where the one-time tips point: the share button's picture at
+// (280, 12), the like heart (20 × 20) at (278, 288), the origin label from x = 14 in the
+// white foot, 44 points high.
+constexpr int kFootTop = 276;
+constexpr int kFootHeight = 44;
 const QColor kPink(0xD0, 0x24, 0x6C);
 
-QLabel* smallLabel(QWidget* parent, const QString& name) {
+QLabel* footLabel(QWidget* parent, const QString& name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setFont(getFontWith(false, 14));
     label->setStyleSheet(QStringLiteral("color: #D0246C; background: transparent;"));
+    // A press on a count is a press on its button below.
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
 
 QPushButton* iconButton(QWidget* parent, const QString& name, const QPixmap& icon,
-                        const QRect& frame, bool onPicture) {
+                        const QRect& frame, const QSize& iconSize, const QString& accessible) {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
+    button->setAccessibleName(accessible);
     button->setGeometry(frame);
     button->setIcon(QIcon(icon));
-    button->setIconSize(frame.size());
+    button->setIconSize(iconSize);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(onPicture ? QStringLiteral("QPushButton { border: none; border-radius: "
-                                                     "18px; background: rgba(0, 0, 0, 60); }")
-                                    : QStringLiteral("QPushButton { border: none; background: "
-                                                     "transparent; }"));
+    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
     return button;
 }
 
@@ -60,50 +68,72 @@ MainViewCell::MainViewCell(QWidget* parent)
     BGImagView_->setObjectName(QStringLiteral("BGImagView"));
     BGImagView_->setGeometry(0, 0, 320, 320);
 
-    contentLabel_ = new QLabel(contentView_);
+    auto* text = new BalancedLabel(contentView_);
+    contentLabel_ = text;
     contentLabel_->setObjectName(QStringLiteral("contentLabel"));
     contentLabel_->setFont(getFontWith(false, 20));
     contentLabel_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     contentLabel_->setAlignment(Qt::AlignCenter);
-    contentLabel_->setWordWrap(true);
     contentLabel_->setGeometry(30, 56, 260, 190);
+    text->setTextShadow(QColor(0, 0, 0, 90));
 
     auto* bar = new QWidget(contentView_);
+    bottomBar_ = bar;
     bar->setObjectName(QStringLiteral("bottomBar"));
-    bar->setGeometry(0, 276, 320, 44);
-    bar->setStyleSheet(QStringLiteral("#bottomBar { background: rgba(255, 255, 255, 235); }"));
-    commitLabel_ = smallLabel(bar, QStringLiteral("commitLabel"));
-    commitLabel_->setGeometry(14, 0, 170, 44);
+    bar->setGeometry(0, kFootTop, 320, kFootHeight);
+    bar->setAttribute(Qt::WA_StyledBackground);
+    // Opaque: the pink texts keep 4.5:1 on it whatever the picture.
+    bar->setStyleSheet(QStringLiteral("#bottomBar { background: white; }"));
+    commitLabel_ = footLabel(bar, QStringLiteral("commitLabel"));
+    commitLabel_->setGeometry(14, 0, 170, kFootHeight);
     auto* commitBtn = new QPushButton(bar);
     commitBtn->setObjectName(QStringLiteral("commitBtn"));
+    commitBtn->setAccessibleName(QStringLiteral("秘密来源"));
     commitBtn->setGeometry(commitLabel_->geometry());
     commitBtn->setFlat(true);
     commitBtn->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
+    commitBtn->lower();
     connect(commitBtn, &QPushButton::clicked, this, &MainViewCell::commitBtnAction);
 
-    likeBtn_ = iconButton(bar, QStringLiteral("likeBtn"), {}, QRect(186, 4, 36, 36), false);
-    likeNumLabel_ = smallLabel(bar, QStringLiteral("likeNumLabel"));
-    likeNumLabel_->setGeometry(220, 0, 36, 44);
     commentbtn_ = iconButton(bar, QStringLiteral("commentbtn"),
                              tintedImage(imageNamed(QStringLiteral("btn_comment_n")), kPink),
-                             QRect(250, 4, 36, 36), false);
-    commentNumLabel_ = smallLabel(bar, QStringLiteral("commentNumLabel"));
-    commentNumLabel_->setGeometry(284, 0, 36, 44);
+                             QRect(200, 0, 44, 44), QSize(44, 44), QStringLiteral("评论"));
+    commentNumLabel_ = footLabel(bar, QStringLiteral("commentNumLabel"));
+    commentNumLabel_->setGeometry(238, 0, 32, kFootHeight);
+    likeBtn_ = iconButton(bar, QStringLiteral("likeBtn"), {}, QRect(266, 0, 44, 44), QSize(20, 20),
+                          QStringLiteral("赞"));
+    likeNumLabel_ = footLabel(bar, QStringLiteral("likeNumLabel"));
+    likeNumLabel_->setGeometry(300, 0, 20, kFootHeight);
     connect(likeBtn_, &QPushButton::clicked, this, &MainViewCell::likeBtnAction);
     connect(commentbtn_, &QPushButton::clicked, this, &MainViewCell::commentBtnAction);
 
     otherBtn_ = iconButton(contentView_, QStringLiteral("otherBtn"),
-                           imageNamed(QStringLiteral("btn_more_n")), QRect(8, 8, 36, 36), true);
-    shareBtn_ =
-        iconButton(contentView_, QStringLiteral("cellShareBtn"),
-                   imageNamed(QStringLiteral("btn_cellShare_n")), QRect(276, 8, 36, 36), true);
+                           imageNamed(QStringLiteral("btn_more_n")), QRect(0, 12, 36, 44),
+                           QSize(44, 44), QStringLiteral("更多"));
+    shareBtn_ = iconButton(contentView_, QStringLiteral("cellShareBtn"),
+                           imageNamed(QStringLiteral("btn_cellShare_n")), QRect(280, 12, 44, 44),
+                           QSize(44, 44), QStringLiteral("分享"));
     connect(otherBtn_, &QPushButton::clicked, this, &MainViewCell::otherBtnAction);
     connect(shareBtn_, &QPushButton::clicked, this, &MainViewCell::cellShareBtnAction);
+
+    // White text stands here: the picture is held dark enough, whatever it is.
+    BGImagView_->setTextArea(contentLabel_->geometry());
 
     bottonSepView_ = new QWidget(contentView_);
     bottonSepView_->setObjectName(QStringLiteral("bottonSepView"));
     bottonSepView_->setGeometry(0, 319, 320, 1);
     bottonSepView_->setStyleSheet(QStringLiteral("background: #CCCCCC;"));
+}
+
+QImage MainViewCell::snapshotForBlur() const {
+    const bool footShown = !bottomBar_->isHidden();
+    const bool ruleShown = !bottonSepView_->isHidden();
+    bottomBar_->hide();
+    bottonSepView_->hide();
+    const QImage picture = ImageBlur::snapshot(contentView_);
+    bottomBar_->setVisible(footShown);
+    bottonSepView_->setVisible(ruleShown);
+    return picture;
 }
 
 void MainViewCell::setFeed(std::shared_ptr<Feed> feed) {
@@ -178,11 +208,13 @@ void MainViewCell::likeBtnAction() {
 }
 
 void MainViewCell::supportFeed() {
-    // Fire and forget: the local change stays whatever the server says.
-    FeedRequests::support(feed_->feedId, 0, SupportOperation::LikeSecret);
+    // The local change stays whatever the server says; only a lost request is told.
+    FeedRequests::support(feed_->feedId, 0, SupportOperation::LikeSecret,
+                          NetworkNotice::whenUnreachable(this, NetworkNotice::kActionFailed));
 }
 void MainViewCell::cancleSupportFeed() {
-    FeedRequests::support(feed_->feedId, 0, SupportOperation::UnlikeSecret);
+    FeedRequests::support(feed_->feedId, 0, SupportOperation::UnlikeSecret,
+                          NetworkNotice::whenUnreachable(this, NetworkNotice::kActionFailed));
 }
 
 void MainViewCell::commentBtnAction() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <functional>
 #include <memory>
@@ -27,6 +28,9 @@ class MainViewCell : public TableViewCell {
     const std::shared_ptr<Feed>& feed() const { return feed_; }
     int32_t currentLikeNum() const { return currentLikeNum_; }
     QWidget* contentView() const { return contentView_; }
+    // What the overlays over the row blur: the content view without its white foot, so the
+    // frosted picture keeps its colours to the edge instead of ending in a grey band.
+    QImage snapshotForBlur() const;
 
     void likeBtnAction();
     void commentBtnAction();
@@ -54,6 +58,7 @@ class MainViewCell : public TableViewCell {
     QPushButton* otherBtn_;
     QPushButton* shareBtn_;
     QWidget* bottonSepView_;
+    QWidget* bottomBar_;
     int32_t currentLikeNum_ = 0;
     std::shared_ptr<Feed> feed_;
 };

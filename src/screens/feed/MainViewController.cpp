@@ -27,6 +27,7 @@
 #include "toolkit/lists/TableView.h"
 #include "toolkit/navigation/BarButtonItem.h"
 #include "toolkit/navigation/NavigationController.h"
+#include "toolkit/overlays/NetworkNotice.h"
 
 namespace {
 
@@ -64,6 +65,24 @@ MainViewController::MainViewController() : feedDataArray_(QString(), QStringLite
         else
             feedTableView_->reloadSectionsFrom(static_cast<int>(previous) + 2);
     };
+    // One timeline for the whole process: it must follow whoever is signed in.
+    for (const QString& name :
+         {UserInfo::kSignedInUserChanged, UserInfo::kSignedInUserTracesCleared})
+        NotificationCenter::defaultCenter().addObserver(
+            this, name, [this](const QVariant&) { reloadForSignedInUser(); });
+}
+
+void MainViewController::reloadForSignedInUser() {
+    if (!feedTableView_) {
+        // Not loaded yet: nothing of the user before stays held.
+        feedDataArray_.reloadFor(UserInfo::myselfInstance().userId);
+        return;
+    }
+    endRefreshing();
+    for (ShareBlurView* overlay : feedTableView_->findChildren<ShareBlurView*>())
+        overlay->removeFromSuperview();
+    feedTableView_->setContentOffset(0);
+    reloadFromCache();
 }
 
 bool MainViewController::phoneBookPending() {
@@ -127,7 +146,7 @@ void MainViewController::reloadFromCache() {
 void MainViewController::sendPackForFeedsDataFromNetWork() {
     FeedRequests::lastedFeeds(
         [this](const RequestResult& result) {
-            if (!result.arrived) return;
+            if (!result.arrived) return NetworkNotice::show(this, NetworkNotice::kRefreshFailed);
             endRefreshing();
             if (!result.ok) return;
             // The page joined the list as it was stored; secrets taken off the list come back
@@ -141,7 +160,8 @@ void MainViewController::sendPackForFeedsDataFromNetWork() {
 void MainViewController::sendPackForGuestQuestionDataFromNetWork() {
     FeedRequests::fetchGuideQuestion(
         [this](const RequestResult& result) {
-            if (result.arrived) endRefreshing();
+            if (!result.arrived) return NetworkNotice::show(this, NetworkNotice::kRefreshFailed);
+            endRefreshing();
         },
         this);
 }

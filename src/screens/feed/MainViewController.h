@@ -37,9 +37,12 @@ class MainViewController : public ViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    // The list as the cache holds it for the signed-in user now (also after the user changed).
+    // The list as the cache holds it for the signed-in user now.
     void reloadFromCache();
     void fetchFeedsDataFromDB() { reloadFromCache(); }
+    // The signed-in user changed, or her cached rows were cleared: nothing of the rows shown
+    // so far stays; the list is read again for whoever is signed in now.
+    void reloadForSignedInUser();
     void sendPackForFeedsDataFromNetWork();
     void sendPackForGuestQuestionDataFromNetWork();
     void updatePhoneBook();

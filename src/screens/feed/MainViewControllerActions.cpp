@@ -13,7 +13,6 @@
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
-#include "toolkit/art/ImageBlur.h"
 #include "toolkit/art/Images.h"
 #include "toolkit/lists/TableView.h"
 #include "toolkit/navigation/MessageComposeViewController.h"
@@ -31,7 +30,7 @@ QImage thumbnail() {
 // An overlay over the row's square, blurring what the row shows.
 ShareBlurView* overlayOnRow(MainViewCell* cell, int32_t type) {
     auto* overlay = new ShareBlurView(QRect(0, 0, 320, 320), cell->contentView());
-    overlay->shareBlurWithImage(ImageBlur::snapshot(cell->contentView()), type);
+    overlay->shareBlurWithImage(cell->snapshotForBlur(), type);
     return overlay;
 }
 
@@ -66,7 +65,7 @@ void showTip(MainViewCell* cell, const TipLayout& layout, bool removeWhenThere) 
     auto* overlay =
         new ShareBlurView(QRect(QPoint(0, 0), cell->contentView()->size()), cell->contentView());
     overlay->setProperty("tag", layout.tag);
-    overlay->shareBlurWithImage(ImageBlur::snapshot(cell->contentView()), ShareBlurView::kTips);
+    overlay->shareBlurWithImage(cell->snapshotForBlur(), ShareBlurView::kTips);
     Tips* tip = overlay->tip();
     if (!tip) {
         overlay->removeFromSuperview();
@@ -126,11 +125,11 @@ void MainViewController::showOtherAgainst(MainViewCell* cell) {
     overlay->setFeedId(feed->feedId);
     MainAgainstView* panel = overlay->mainAgainst();
     if (!panel) return;
-    std::weak_ptr<Feed> shown = feed;
-    panel->handleMainCellOtherRemoveBlock = [this, shown] {
-        // Off the list only: the stored copy comes back at the next reload.
-        const std::shared_ptr<Feed> secret = shown.lock();
-        if (!secret || !feedDataArray_.hide(secret->feedId)) return;
+    const uint64_t feedId = feed->feedId;
+    panel->handleMainCellOtherRemoveBlock = [this, feedId] {
+        // Off the list only: the stored copy comes back at the next reload. Found by its id:
+        // the list may have been read again since the panel opened.
+        if (!feedDataArray_.hide(feedId)) return;
         feedTableView_->reloadData();
     };
     panel->makeReportReasonViewShowBlock = [this] {
@@ -150,11 +149,7 @@ void MainViewController::inviteFriendAnswer() {
     if (InviteFriends* panel = overlay->inviteNavSetting()) {
         panel->handleInviteFriendMessageBlock = [this] {
             if (!MessageComposeViewController::canSendText()) return;
-            presentMessageComposer(
-                QStringLiteral(
-                    "和我一起玩「星笺」吧！八卦、爆料、真心话...这里是女生专属秘密交流聚集地，"
-                    "快来分享闺蜜之间的秘密。猛戳下载") +
-                ServerConfig::current().storePageUrl());
+            presentMessageComposer(InviteFriends::messageInvitation());
         };
     }
 }

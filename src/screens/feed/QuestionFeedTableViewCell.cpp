@@ -10,6 +10,7 @@
 #include "platform/Analytics.h"
 #include "screens/feed/SecretPicture.h"
 #include "store/UserDataBaseManager.h"
+#include "toolkit/art/Fonts.h"
 #include "toolkit/art/Images.h"
 #include "toolkit/controls/RemoteImageView.h"
 
@@ -20,13 +21,22 @@ QuestionFeedTableViewCell::QuestionFeedTableViewCell(QWidget* parent)
     showSecretPicture(background_, QStringLiteral("img_secretCell_background_0"));
     text_->setText(kDefaultQuestion);
 
+    // The badge breathes through a halo around it (the element marked 100, which the timeline
+    // fades out and in), so its own text stays readable throughout.
+    auto* halo = new QWidget(contentView_);
+    halo->setObjectName(QStringLiteral("topicHalo"));
+    halo->setProperty("tag", 100);
+    halo->setGeometry(11, 11, 90, 36);
+    halo->setAttribute(Qt::WA_StyledBackground);
+    halo->setStyleSheet(
+        QStringLiteral("#topicHalo { background: rgba(255, 255, 255, 90); border-radius: 18px; }"));
     auto* tag = new QLabel(QStringLiteral("今日话题"), contentView_);
     tag->setObjectName(QStringLiteral("topicBadge"));
-    tag->setProperty("tag", 100);  // the timeline lets it breathe
     tag->setGeometry(16, 16, 80, 26);
     tag->setAlignment(Qt::AlignCenter);
-    tag->setStyleSheet(QStringLiteral(
-        "color: white; background: rgba(0, 0, 0, 60); border-radius: 13px; font-size: 13px;"));
+    tag->setFont(getFontWith(true, 13));
+    // The app's pink on white: readable on any picture, also while it breathes.
+    tag->setStyleSheet(QStringLiteral("color: #D0246C; background: white; border-radius: 13px;"));
 
     changeBtn_->setObjectName(QStringLiteral("changeBtn"));
     changeBtn_->setGeometry(270, 8, 44, 44);

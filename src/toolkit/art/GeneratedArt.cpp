@@ -8,6 +8,8 @@
 #include <cmath>
 #include <random>
 
+#include "toolkit/art/TextContrast.h"
+
 namespace {
 
 // Deep enough for white text; the app's pinks first.
@@ -184,6 +186,15 @@ QPainterPath glyph(int shape, double size) {
 
 }  // namespace
 
+QRect GeneratedArt::textRegion(int side) {
+    const int top = side * 3 / 20;
+    return {0, top, side, side - top};
+}
+
+int GeneratedArt::cellSize(int side) {
+    return std::max(2, side / 40);
+}
+
 QImage GeneratedArt::background(int index, int side) {
     const int i = ((index % kBackgroundCount) + kBackgroundCount) % kBackgroundCount;
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -199,6 +210,12 @@ QImage GeneratedArt::background(int index, int side) {
     shade.setColorAt(0, QColor(0, 0, 0, 40));
     shade.setColorAt(1, QColor(0, 0, 0, 0));
     painter.fillRect(image.rect(), shade);
+    // Then as much more as the brightest spot under the text needs for body-text contrast.
+    const double veil = TextContrast::veilForWhiteText(image, textRegion(side), cellSize(side),
+                                                       TextContrast::kBodyText + 0.1);
+    if (veil > 0)
+        painter.fillRect(image.rect(),
+                         QColor(0, 0, 0, std::min(255, static_cast<int>(std::ceil(veil * 255)))));
     return image;
 }
 

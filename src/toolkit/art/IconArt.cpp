@@ -1,11 +1,13 @@
 #include "toolkit/art/IconArt.h"
 
-#include <QFontDatabase>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
 #include <functional>
 #include <map>
+
+#include "toolkit/art/Fonts.h"
+#include "toolkit/art/TipArt.h"
 
 namespace {
 
@@ -30,10 +32,7 @@ QColor glyphColour(bool pressed) {
 }
 
 QFont textFont(int pixelSize, bool bold) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
+    return getFontWith(bold, pixelSize);
 }
 
 void pill(QPainter& p, const QSizeF& s, const QColor& fill, const QColor& text,
@@ -55,6 +54,25 @@ QPainterPath heart(const QPointF& c, double r) {
     path.cubicTo(c.x() + r * 0.6, c.y() - r * 1.25, c.x() + r * 1.6, c.y() - r * 0.2, c.x(),
                  c.y() + r * 0.75);
     return path;
+}
+
+// A heart filling the box (the like buttons show it at its own size).
+QPainterPath heartIn(const QRectF& box) {
+    const QPainterPath unit = heart(QPointF(0, 0), 1);
+    const QRectF bounds = unit.boundingRect();
+    const double scale = std::min(box.width() / bounds.width(), box.height() / bounds.height());
+    QTransform fit;
+    fit.translate(box.center().x(), box.center().y());
+    fit.scale(scale, scale);
+    fit.translate(-bounds.center().x(), -bounds.center().y());
+    return fit.map(unit);
+}
+
+// The dark disc under a button that stands on a picture.
+void disc(QPainter& p, const QSizeF& s) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 80));
+    p.drawEllipse(QPointF(s.width() / 2, s.height() / 2), s.width() * 0.36, s.width() * 0.36);
 }
 
 const std::map<QString, Art>& catalogue() {
@@ -145,7 +163,8 @@ const std::map<QString, Art>& catalogue() {
             }};
         a[QStringLiteral("btn_cellShare_n")] = {
             bar, [](QPainter& p, const QSizeF& s, bool) {
-                p.setPen(stroke(Qt::white, 2.4));
+                disc(p, s);
+                p.setPen(stroke(Qt::white, 2.2));
                 const double w = s.width(), h = s.height();
                 p.drawPolyline(
                     QPolygonF({QPointF(w * 0.38, h * 0.44), QPointF(w * 0.3, h * 0.44),
@@ -155,16 +174,19 @@ const std::map<QString, Art>& catalogue() {
                 p.drawPolyline(QPolygonF({QPointF(w * 0.42, h * 0.34), QPointF(w * 0.5, h * 0.26),
                                           QPointF(w * 0.58, h * 0.34)}));
             }};
+        // The hearts fill their 20-point box: a tip shows one over the row's own.
+        const QSize heartBox(20, 20);
         a[QStringLiteral("btn_support_yes")] = {
-            bar, [](QPainter& p, const QSizeF& s, bool) {
+            heartBox, [](QPainter& p, const QSizeF& s, bool) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(kLightPink);
-                p.drawPath(heart(QPointF(s.width() / 2, s.height() / 2), s.width() * 0.2));
+                p.drawPath(heartIn(QRectF(QPointF(0, 0), s).adjusted(0.5, 1, -0.5, -1)));
             }};
         a[QStringLiteral("btn_support_no")] = {
-            bar, [](QPainter& p, const QSizeF& s, bool) {
-                p.setPen(stroke(Qt::white, 2.4));
-                p.drawPath(heart(QPointF(s.width() / 2, s.height() / 2), s.width() * 0.2));
+            heartBox, [](QPainter& p, const QSizeF& s, bool) {
+                p.setPen(stroke(Qt::white, 2));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(heartIn(QRectF(QPointF(0, 0), s).adjusted(1.5, 2, -1.5, -2)));
             }};
         a[QStringLiteral("btn_comment_n")] = {
             bar, [](QPainter& p, const QSizeF& s, bool) {
@@ -178,6 +200,7 @@ const std::map<QString, Art>& catalogue() {
         a[QStringLiteral("btn_more_n")] = {
             bar, [](QPainter& p, const QSizeF& s, bool) {
                 // Three dots: a secret's other actions.
+                disc(p, s);
                 p.setPen(Qt::NoPen);
                 p.setBrush(Qt::white);
                 for (int i = -1; i <= 1; ++i)
@@ -185,9 +208,10 @@ const std::map<QString, Art>& catalogue() {
             }};
         a[QStringLiteral("btn_comment_like")] = {
             QSize(24, 24), [](QPainter& p, const QSizeF& s, bool) {
-                p.setPen(Qt::NoPen);
-                p.setBrush(kPink);
-                p.drawPath(heart(QPointF(s.width() / 2, s.height() / 2), s.width() * 0.3));
+                // Not liked yet: an outline, so the filled "btn_support_yes" reads as liked.
+                p.setPen(stroke(QColor(0xB4, 0xB4, 0xB4), 1.6));
+                p.setBrush(Qt::NoBrush);
+                p.drawPath(heart(QPointF(s.width() / 2, s.height() / 2), s.width() * 0.33));
             }};
         a[QStringLiteral("btn_comment_lock")] = {
             QSize(16, 18), [](QPainter& p, const QSizeF& s, bool) {
@@ -216,32 +240,31 @@ const std::map<QString, Art>& catalogue() {
                  pill(p, s, pressed ? QColor(0xF2, 0xF2, 0xF2) : Qt::white, kPink,
                       QStringLiteral("再想想"), kLightPink);
              });
+        a[QStringLiteral("img_littleMark")] = {
+            QSize(64, 64), [](QPainter& p, const QSizeF& s, bool) {
+                // Done: a white tick on the accent's disc.
+                p.setPen(Qt::NoPen);
+                p.setBrush(kPink);
+                p.drawEllipse(QRectF(QPointF(2, 2), s - QSizeF(4, 4)));
+                p.setPen(stroke(Qt::white, s.width() * 0.09));
+                p.drawPolyline(QPolygonF({QPointF(s.width() * 0.28, s.height() * 0.52),
+                                          QPointF(s.width() * 0.44, s.height() * 0.67),
+                                          QPointF(s.width() * 0.73, s.height() * 0.36)}));
+            }};
         a[QStringLiteral("img_swipe")] = {QSize(200, 25), [](QPainter& p, const QSizeF& s, bool) {
                                               pill(p, s, QColor(0, 0, 0, 110), Qt::white,
                                                    QStringLiteral("‹  左右滑动切换背景  ›"));
                                           }};
-        a[QStringLiteral("img_tipsBG")] = {QSize(40, 40), [](QPainter& p, const QSizeF& s, bool) {
-                                               p.setPen(Qt::NoPen);
-                                               p.setBrush(QColor(0x2B, 0x1B, 0x2A, 225));
-                                               p.drawRoundedRect(QRectF(QPointF(0, 0), s), 9, 9);
-                                           }};
+        a[QStringLiteral("img_tipsBG")] = {
+            QSize(40, 40), [](QPainter& p, const QSizeF& s, bool) { TipArt::paintBubble(p, s); }};
+        // Tails that join a tip's bubble to what it names: up from its top, down from its foot.
         a[QStringLiteral("img_tipsStand_up")] = {
-            QSize(40, 48), [](QPainter& p, const QSizeF& s, bool) {
-                // A tip bubble standing on a pointer.
-                p.setPen(Qt::NoPen);
-                p.setBrush(QColor(0x2B, 0x1B, 0x2A, 225));
-                p.drawRoundedRect(QRectF(0, 0, s.width(), s.height() - 8), 9, 9);
-                p.drawPolygon(QPolygonF({QPointF(12, s.height() - 9), QPointF(22, s.height() - 9),
-                                         QPointF(14, s.height())}));
+            QSize(40, 28), [](QPainter& p, const QSizeF& s, bool) {
+                TipArt::paintTail(p, {s.width() / 2, 2, s.height() - 8, 0, s.width()});
             }};
         a[QStringLiteral("img_tipsPointer")] = {
-            QSize(24, 16), [](QPainter& p, const QSizeF& s, bool) {
-                // The pointer of a tip: a dark pill with a dot, pointing at what it explains.
-                p.setPen(Qt::NoPen);
-                p.setBrush(QColor(0x2B, 0x1B, 0x2A, 225));
-                p.drawRoundedRect(QRectF(QPointF(0, 0), s), s.height() / 2, s.height() / 2);
-                p.setBrush(kLightPink);
-                p.drawEllipse(QPointF(s.height() / 2, s.height() / 2), 3, 3);
+            QSize(36, 28), [](QPainter& p, const QSizeF& s, bool) {
+                TipArt::paintTail(p, {s.width() / 2, s.height() - 2, 8, 0, s.width()});
             }};
         a[QStringLiteral("img_navBar")] = {QSize(320, 64), [](QPainter& p, const QSizeF& s, bool) {
                                                QLinearGradient bar(0, 0, 0, s.height());
@@ -335,6 +358,20 @@ QImage IconArt::forName(const QString& name) {
     painter.scale(kScale, kScale);
     it->second.draw(painter, QSizeF(it->second.points), false);
     return image;
+}
+
+QPixmap IconArt::pixmap(const QString& name, const QSizeF& points, qreal pixelRatio) {
+    const auto it = catalogue().find(name);
+    if (it == catalogue().end() || points.isEmpty()) return {};
+    const qreal ratio = std::max<qreal>(1, pixelRatio);
+    QPixmap pixmap((points * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    it->second.draw(painter, points, false);
+    return pixmap;
 }
 
 QStringList IconArt::names() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 
@@ -10,5 +11,8 @@ class IconArt {
   public:
     // The picture for the name, or a null image for a name that is not drawn here.
     static QImage forName(const QString& name);
+    // The same drawing made for another size and pixel density (a copy of a control shown
+    // at the control's own size, crisp on any screen); null for a name not drawn here.
+    static QPixmap pixmap(const QString& name, const QSizeF& points, qreal pixelRatio);
     static QStringList names();
 };

@@ -11,10 +11,16 @@ namespace {
 void blurLine(const float* in, float* out, int count, std::ptrdiff_t stride, int radius) {
     const float window = static_cast<float>(2 * radius + 1);
     float sums[4] = {0, 0, 0, 0};
+    // Past the edges the line is mirrored: a thin rule at the very edge (a row's separator)
+    // then weighs as little as it looks, where repeating it would smear it into a band.
+    const int period = 2 * count;
     auto at = [&](int i) {
-        return in + static_cast<std::ptrdiff_t>(std::clamp(i, 0, count - 1)) * stride;
+        int m = count == 1 ? 0 : i % period;
+        if (m < 0) m += period;
+        if (m >= count) m = period - 1 - m;
+        return in + static_cast<std::ptrdiff_t>(m) * stride;
     };
-    for (int i = -radius; i <= radius; ++i)  // edges repeat their last pixel
+    for (int i = -radius; i <= radius; ++i)
         for (int c = 0; c < 4; ++c)
             sums[c] += at(i)[c];
     for (int i = 0; i < count; ++i) {

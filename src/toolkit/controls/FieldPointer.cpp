@@ -26,7 +26,10 @@ void FieldPointer::follow(QLineEdit* field) {
 }
 
 void FieldPointer::moveBeside(const QWidget* field) {
+    // A new field while it moves: it turns there from where it is.
+    if (move_) move_->stop();
     auto* move = new QPropertyAnimation(this, "pos", this);
+    move_ = move;
     move->setDuration(kMoveMillis);
     move->setEndValue(QPoint(x(), field->y() + 13));
     move->start(QAbstractAnimation::DeleteWhenStopped);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QWidget>
 
 class QLabel;
@@ -12,6 +14,9 @@ class FieldPointer : public QWidget {
     Q_OBJECT
   public:
     static constexpr int kMoveMillis = 500;
+    // Where the screens put it: in the margin left of fields that start at x = 30, so the
+    // arrow's point just reaches a field's edge at the end of its swing.
+    static constexpr int kMarginX = -22;
 
     // The pointer swings from x (in the parent's coordinates).
     FieldPointer(const QString& objectName, int x, QWidget* parent);
@@ -26,4 +31,5 @@ class FieldPointer : public QWidget {
 
   private:
     QLabel* arrow_;
+    QPointer<QPropertyAnimation> move_;
 };

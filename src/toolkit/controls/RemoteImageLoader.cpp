@@ -1,6 +1,7 @@
 #include "toolkit/controls/RemoteImageLoader.h"
 
 #include <QBuffer>
+#include <QDirIterator>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -53,16 +54,7 @@ void RemoteImageLoader::load(const QUrl& url, const QObject* receiver, Completio
     waiters.push_back({receiver, std::move(completion)});
     if (waiters.size() > 1) return;  // already on its way
 
-    if (!network_) {
-        network_ = new QNetworkAccessManager(this);
-        auto* cache = new QNetworkDiskCache(network_);
-        cache->setCacheDirectory(
-            cacheDirectory_.isEmpty()
-                ? ApplicationHome::filePath(QStringLiteral("Library/Caches/images"))
-                : cacheDirectory_);
-        cache->setMaximumCacheSize(64 << 20);
-        network_->setCache(cache);
-    }
+    diskCache();
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     QNetworkReply* reply = network_->get(request);
@@ -80,7 +72,42 @@ void RemoteImageLoader::load(const QUrl& url, const QObject* receiver, Completio
     });
 }
 
+QNetworkDiskCache* RemoteImageLoader::diskCache() {
+    if (!network_) {
+        network_ = new QNetworkAccessManager(this);
+        auto* cache = new QNetworkDiskCache(network_);
+        cache->setCacheDirectory(
+            cacheDirectory_.isEmpty()
+                ? ApplicationHome::filePath(QStringLiteral("Library/Caches/images"))
+                : cacheDirectory_);
+        cache->setMaximumCacheSize(64 << 20);
+        network_->setCache(cache);
+    }
+    return qobject_cast<QNetworkDiskCache*>(network_->cache());
+}
+
+void RemoteImageLoader::removeCachedImages(const std::function<bool(const QUrl& url)>& drop) {
+    for (const QUrl& url : memory_.keys())
+        if (drop(url)) memory_.remove(url);
+    for (auto it = waiting_.cbegin(); it != waiting_.cend(); ++it)
+        if (drop(it.key())) forgetOnArrival_.insert(it.key());
+    QNetworkDiskCache* cache = diskCache();
+    if (!cache) return;
+    QDirIterator files(cache->cacheDirectory(), {QStringLiteral("*.d")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QUrl url = cache->fileMetaData(files.next()).url();
+        if (url.isValid() && drop(url)) cache->remove(url);
+    }
+}
+
 void RemoteImageLoader::finish(const QUrl& url, const QImage& image) {
+    if (forgetOnArrival_.remove(url)) {
+        if (QNetworkDiskCache* cache = diskCache()) cache->remove(url);
+        for (const Waiter& waiter : waiting_.take(url))
+            if (waiter.receiver) waiter.completion(image);
+        return;
+    }
     if (!image.isNull())
         memory_.insert(url, new QImage(image), std::max<qsizetype>(1, image.sizeInBytes() / 1024));
     const std::vector<Waiter> waiters = waiting_.take(url);

@@ -5,11 +5,13 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
 #include <functional>
 #include <vector>
 
 class QNetworkAccessManager;
+class QNetworkDiskCache;
 
 // Fetches images by address for the remote image views: a disk cache below the application
 // home, a small memory cache, one request per address however many views ask, a time-out on
@@ -27,11 +29,15 @@ class RemoteImageLoader : public QObject {
     void load(const QUrl& url, const QObject* receiver, Completion completion);
     // Where the disk cache lives (created on first load; the application home by default).
     void setCacheDirectory(const QString& directory);
+    // Forgets the pictures whose address `drop` picks, in memory and on disk (a download under
+    // way is forgotten when it lands); the others stay.
+    void removeCachedImages(const std::function<bool(const QUrl& url)>& drop);
 
     static QImage decode(const QByteArray& bytes);
 
   private:
     RemoteImageLoader();
+    QNetworkDiskCache* diskCache();
     void finish(const QUrl& url, const QImage& image);
 
     struct Waiter {
@@ -41,5 +47,6 @@ class RemoteImageLoader : public QObject {
     QNetworkAccessManager* network_ = nullptr;
     QString cacheDirectory_;
     QHash<QUrl, std::vector<Waiter>> waiting_;
+    QSet<QUrl> forgetOnArrival_;
     QCache<QUrl, QImage> memory_;
 };

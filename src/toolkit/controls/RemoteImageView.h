@@ -22,6 +22,11 @@ class RemoteImageView : public QWidget {
     const QImage& image() const { return shown_; }
     bool isShowingPlaceholder() const { return showingPlaceholder_; }
     ActivityIndicator* indicator() const { return indicator_; }
+    // White text will stand in this part of the view (its coordinates): whatever the picture,
+    // a black veil dark enough for body-text contrast is drawn over it. None by default.
+    void setTextArea(const QRect& area);
+    // The veil over the picture shown now (alpha 0…1).
+    double veil() const;
 
     // The delegate's loaded-image callback.
     std::function<void(RemoteImageView* view, const QImage& image)> imageLoadedBlock;
@@ -32,10 +37,13 @@ class RemoteImageView : public QWidget {
 
   private:
     void showPlaceholder();
+    // The part of the picture that the view's rectangle shows.
+    QRect sourceRect() const;
 
     QUrl url_;
     QImage placeholder_;
     QImage shown_;
     bool showingPlaceholder_ = true;
+    QRect textArea_;
     ActivityIndicator* indicator_;
 };

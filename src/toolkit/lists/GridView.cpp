@@ -7,11 +7,11 @@
 #include "toolkit/lists/GridViewCell.h"
 #include "toolkit/lists/GridViewDataSource.h"
 #include "toolkit/lists/KineticScroller.h"
+#include "toolkit/lists/ScrollIndicator.h"
 
 GridView::GridView(QWidget* parent)
     : QAbstractScrollArea(parent), scroller_(new KineticScroller(this)) {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollIndicator::attach(this);  // the phone's thin indicator instead of scroll bars
     setFrameShape(QFrame::NoFrame);
     verticalScrollBar()->setSingleStep(20);
     scroller_->offset = [this] { return contentOffset(); };

@@ -15,7 +15,9 @@ void KineticScroller::handle(QEvent* event) {
             const bool wasDecelerating = isDecelerating();
             stopDeceleration();
             pressed_ = true;
-            moved_ = wasDecelerating;  // a touch that stops a flick is not a tap
+            moved_ = false;
+            // A touch that stops a flick is not a tap, but it may drag on at once.
+            tapPossible_ = !wasDecelerating;
             pressPosition_ = mouse->position().toPoint();
             return;
         }
@@ -41,7 +43,7 @@ void KineticScroller::handle(QEvent* event) {
             if (mouse->button() != Qt::LeftButton || !pressed_) return;
             pressed_ = false;
             if (!dragging_) {
-                if (!moved_ && tap) tap(mouse->position().toPoint());
+                if (!moved_ && tapPossible_ && tap) tap(mouse->position().toPoint());
                 return;
             }
             dragTo(mouse->position().toPoint());

@@ -50,6 +50,7 @@ class KineticScroller : public QObject {
     bool enabled_ = false;
     bool pressed_ = false;
     bool moved_ = false;
+    bool tapPossible_ = false;
     bool dragging_ = false;
     QPoint pressPosition_;
     double lastY_ = 0;

@@ -1,43 +1,25 @@
 #include "toolkit/lists/TableView.h"
 
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 
-#include <QVariantAnimation>
-
 #include "toolkit/lists/KineticScroller.h"
 #include "toolkit/lists/RefreshControl.h"
+#include "toolkit/lists/ScrollIndicator.h"
 #include "toolkit/lists/TableViewCell.h"
 #include "toolkit/lists/TableViewDataSource.h"
 #include "toolkit/lists/TableViewDelegate.h"
 
-namespace {
-constexpr double kPullResistance = 0.5;
-constexpr int kPullSettleMillis = 250;
-}  // namespace
-
 TableView::TableView(QWidget* parent)
     : QAbstractScrollArea(parent), scroller_(new KineticScroller(this)) {
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollIndicator::attach(this);  // the phone's thin indicator instead of scroll bars
     setFrameShape(QFrame::NoFrame);
     verticalScrollBar()->setSingleStep(20);
     connectScroller();
 }
 
 TableView::~TableView() = default;
-
-void TableView::setKineticScrolling(bool enabled) {
-    scroller_->setEnabled(enabled);
-}
-bool TableView::isDragging() const {
-    return scroller_->isDragging();
-}
-bool TableView::isDecelerating() const {
-    return scroller_->isDecelerating();
-}
 
 void TableView::connectScroller() {
     scroller_->offset = [this] { return contentOffset(); };
@@ -111,7 +93,7 @@ void TableView::computeGeometry() {
     const auto heightOf = [this](const IndexPath& indexPath) {
         return delegate_ ? std::max(0.0, delegate_->heightForRowAtIndexPath(*this, indexPath)) : 44;
     };
-    double top = 0;
+    double top = inset_.top() + tableHeaderHeight_;
     sections_.reserve(static_cast<std::size_t>(alikeFrom_));
     for (int section = 0; section < alikeFrom_; ++section) {
         const double header = headerOf(section);
@@ -138,7 +120,7 @@ void TableView::computeGeometry() {
         alikeStride_ = offset;
         top += alikeStride_ * (sectionCount_ - alikeFrom_);
     }
-    contentHeight_ = top;
+    contentHeight_ = top - inset_.top();
 }
 
 double TableView::sectionTop(int section) const {
@@ -172,7 +154,8 @@ int TableView::sectionAt(double y) const {
     }
     // Sections laid out one by one: the first whose end (the next one's top) is below y.
     const auto endOf = [this](int section) {
-        return section + 1 < sectionCount_ ? sectionTop(section + 1) : contentHeight_;
+        return section + 1 < sectionCount_ ? sectionTop(section + 1)
+                                           : inset_.top() + contentHeight_;
     };
     int low = 0;
     int high = alikeFrom_;
@@ -207,8 +190,8 @@ std::optional<TableView::Span> TableView::rowSpanOf(const IndexPath& indexPath) 
 }
 
 void TableView::updateScrollRange() {
-    const int range =
-        std::max(0, static_cast<int>(std::ceil(contentHeight_)) - viewport()->height());
+    const double end = inset_.top() + contentHeight_ + inset_.bottom();
+    const int range = std::max(0, static_cast<int>(std::ceil(end)) - viewport()->height());
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, range);
 }
@@ -251,22 +234,46 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(const QPoint& viewpor
     return IndexPath{section, row};
 }
 
-double TableView::contentOffset() const {
-    return verticalScrollBar()->value();
+void TableView::setTableHeaderView(QWidget* view) {
+    if (tableHeaderView_ && tableHeaderView_ != view) tableHeaderView_->deleteLater();
+    tableHeaderView_ = view;
+    tableHeaderHeight_ = view ? view->height() : 0;
+    if (view) {
+        view->setParent(viewport());
+        view->lower();
+        view->show();
+    }
+    reloadData();
 }
 
-void TableView::setContentOffset(double y) {
-    verticalScrollBar()->setValue(static_cast<int>(std::lround(y)));
+void TableView::setTableHeaderStretchesOnPull(bool stretches) {
+    headerStretches_ = stretches;
+    layoutVisibleRows();
 }
 
-void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath) {
-    if (const auto span = rowSpanOf(indexPath)) setContentOffset(span->top);
+void TableView::setContentInset(const QMarginsF& inset) {
+    inset_ = inset;
+    reloadData();
+}
+
+void TableView::layoutTableHeaderView(double top) {
+    if (!tableHeaderView_) return;
+    const int width = viewport()->width();
+    const double y = inset_.top() - top;
+    if (headerStretches_ && pull_ > 0) {
+        tableHeaderView_->setGeometry(0, static_cast<int>(std::lround(inset_.top())), width,
+                                      static_cast<int>(std::lround(tableHeaderHeight_ + pull_)));
+    } else {
+        tableHeaderView_->setGeometry(0, static_cast<int>(std::lround(y)), width,
+                                      static_cast<int>(std::lround(tableHeaderHeight_)));
+    }
 }
 
 void TableView::layoutVisibleRows() {
     const double top = viewTop();
     const double bottom = top + viewport()->height();
     const int width = viewport()->width();
+    layoutTableHeaderView(top);
 
     // The rows and headers of the sections from the one that ends below the top edge on,
     // until one starts below the bottom edge.
@@ -350,72 +357,4 @@ void TableView::scrollContentsBy(int, int) {
 bool TableView::viewportEvent(QEvent* event) {
     scroller_->handle(event);
     return QAbstractScrollArea::viewportEvent(event);
-}
-
-void TableView::beginDrag() {
-    if (pullAnimation_) pullAnimation_->stop();
-    dragStartOffset_ = contentOffset();
-    dragStartPull_ = pull_;
-    if (delegate_) delegate_->scrollViewWillBeginDragging(*this);
-}
-
-void TableView::dragBy(double travel) {
-    // Where the finger puts the top of the rows; above 0 only with a refresh control, and
-    // then at half the finger's speed.
-    const double wanted = dragStartOffset_ - dragStartPull_ / kPullResistance + travel;
-    if (wanted >= 0 || !refreshControl_) {
-        setPull(0);
-        setContentOffset(wanted);
-    } else {
-        setContentOffset(0);
-        setPull(-wanted * kPullResistance);
-    }
-}
-
-bool TableView::endDrag() {
-    if (pull_ <= 0) return false;
-    // Let go while pulled: refresh, or fall back.
-    if (delegate_) delegate_->scrollViewDidEndDragging(*this, false);
-    if (!refreshControl_->isRefreshing() && pull_ >= RefreshControl::kTriggerDistance)
-        refreshControl_->beginRefreshing();
-    animatePullTo(refreshControl_->isRefreshing() ? RefreshControl::kTriggerDistance : 0);
-    return true;
-}
-
-void TableView::setRefreshControl(RefreshControl* control) {
-    delete refreshControl_;
-    refreshControl_ = control;
-    if (!control) return;
-    control->setParent(viewport());
-    control->lower();
-    control->show();
-    connect(control, &RefreshControl::refreshingEnded, this, [this] {
-        if (!scroller_->isDragging()) animatePullTo(0);
-    });
-    if (!pullAnimation_) {
-        pullAnimation_ = new QVariantAnimation(this);
-        pullAnimation_->setDuration(kPullSettleMillis);
-        pullAnimation_->setEasingCurve(QEasingCurve::OutCubic);
-        connect(pullAnimation_, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& value) { setPull(value.toDouble()); });
-    }
-    setPull(pull_);
-}
-
-void TableView::setPull(double pull) {
-    pull_ = std::max(0.0, pull);
-    if (refreshControl_) {
-        refreshControl_->setGeometry(0, 0, viewport()->width(),
-                                     static_cast<int>(std::lround(pull_)));
-        refreshControl_->setPulled(pull_);
-    }
-    layoutVisibleRows();
-}
-
-void TableView::animatePullTo(double pull) {
-    if (!pullAnimation_) return setPull(pull);
-    pullAnimation_->stop();
-    pullAnimation_->setStartValue(pull_);
-    pullAnimation_->setEndValue(pull);
-    pullAnimation_->start();
 }

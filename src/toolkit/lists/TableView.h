@@ -2,7 +2,9 @@
 
 #include <QAbstractScrollArea>
 #include <QHash>
+#include <QMarginsF>
 #include <QPoint>
+#include <QPointer>
 #include <map>
 #include <optional>
 #include <vector>
@@ -44,14 +46,45 @@ class TableView : public QAbstractScrollArea {
     // The cell shown for the row, or none when the row is not visible.
     TableViewCell* cellForRowAtIndexPath(const IndexPath& indexPath) const;
     std::vector<IndexPath> indexPathsForVisibleRows() const;
-    // In content coordinates (0 at the top of the first header).
+    // In the offset's coordinates: 0 at the top of the content (insets and the table header
+    // view included).
     QRectF rectForRowAtIndexPath(const IndexPath& indexPath) const;
     std::optional<IndexPath> indexPathForRowAtPoint(const QPoint& viewportPoint) const;
 
+    enum class ScrollPosition { Top, Middle, Bottom };
+    static constexpr int kScrollAnimationMillis = 300;
+
     double contentOffset() const;
+    // A new offset (clamped to the content) stops a running scroll animation.
     void setContentOffset(double y);
+    // Animated: slides there in 0.3 s on the one clock.
+    void setContentOffset(double y, bool animated);
+    bool isScrollAnimating() const;
+    // The table header view and the rows, without the insets.
     double contentHeight() const { return contentHeight_; }
+    double maxContentOffset() const;
+    // Room below the last row that the content may scroll into (the phone's bottom inset).
+    void setContentInsetBottom(double inset);
     void scrollToRowAtIndexPath(const IndexPath& indexPath);
+    // The row at the top, middle or bottom of what the insets leave visible.
+    void scrollToRowAtIndexPath(const IndexPath& indexPath, ScrollPosition position, bool animated);
+
+    // A view above the first section, owned by the table; as high as it is when set.
+    void setTableHeaderView(QWidget* view);
+    QWidget* tableHeaderView() const { return tableHeaderView_; }
+    // While the rows are pulled down, the header view grows upwards into the gap (a picture
+    // that zooms) instead of moving down with the rows.
+    void setTableHeaderStretchesOnPull(bool stretches);
+    // Room scrolled through above and below the content; only top and bottom count.
+    void setContentInset(const QMarginsF& inset);
+    const QMarginsF& contentInset() const { return inset_; }
+    // Off: drags, the wheel and the keys do not scroll; taps still select rows.
+    void setScrollEnabled(bool enabled);
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    // The rows can be pulled down past the top without a refresh control; they spring back.
+    void setBounces(bool bounces) { bounces_ = bounces; }
+    // A drag takes the focus from the text being edited in the window (the keyboard closes).
+    void setKeyboardDismissOnDrag(bool dismiss) { keyboardDismissOnDrag_ = dismiss; }
 
     // Drag-to-scroll with a flick, as on a touch screen (on the one clock); reports the drag
     // life cycle to the delegate.
@@ -75,6 +108,8 @@ class TableView : public QAbstractScrollArea {
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     struct Span {
@@ -101,6 +136,9 @@ class TableView : public QAbstractScrollArea {
     std::optional<Span> rowSpanOf(const IndexPath& indexPath) const;
 
     void layoutVisibleRows();
+    void layoutTableHeaderView(double top);
+    void applyContentOffset(double y);
+    QVariantAnimation* pullAnimation();
     void recycle(TableViewCell* cell);
     void updateScrollRange();
     void connectScroller();
@@ -132,4 +170,13 @@ class TableView : public QAbstractScrollArea {
     double pull_ = 0;
     double dragStartPull_ = 0;
     QVariantAnimation* pullAnimation_ = nullptr;
+    QVariantAnimation* scrollAnimation_ = nullptr;
+    QPointer<QWidget> tableHeaderView_;
+    double tableHeaderHeight_ = 0;
+    bool headerStretches_ = false;
+    QMarginsF inset_;
+    bool kinetic_ = false;
+    bool scrollEnabled_ = true;
+    bool bounces_ = false;
+    bool keyboardDismissOnDrag_ = false;
 };

@@ -7,8 +7,9 @@
 #include <QVBoxLayout>
 
 #include "platform/UrlOpener.h"
-#include "toolkit/navigation/BarButtonItem.h"
 #include "toolkit/art/Fonts.h"
+#include "toolkit/lists/ScrollIndicator.h"
+#include "toolkit/navigation/BarButtonItem.h"
 
 namespace {
 bool deviceCanSendText = true;
@@ -45,6 +46,7 @@ MessageComposeViewController::MessageComposeViewController()
     bodyView_->setAcceptRichText(false);
     bodyView_->setStyleSheet(
         QStringLiteral("QTextEdit { border: none; border-top: 1px solid #EEEEEE; }"));
+    ScrollIndicator::attach(bodyView_);
 
     auto* header = new QHBoxLayout;
     header->setContentsMargins(12, 8, 12, 8);

@@ -4,6 +4,7 @@
 #include <QPropertyAnimation>
 
 #include "toolkit/navigation/NavigationBar.h"
+#include "toolkit/navigation/NavigationControllerDelegate.h"
 #include "toolkit/navigation/ViewController.h"
 
 NavigationController::NavigationController(ViewController* root, QWidget* parent)
@@ -84,9 +85,24 @@ void NavigationController::popToRootViewControllerAnimated(bool animated) {
     transition(from, stack_.front(), false, animated, removed);
 }
 
+void NavigationController::setDelegate(NavigationControllerDelegate* delegate) {
+    delegate_ = delegate;
+    auto* object = dynamic_cast<QObject*>(delegate);
+    delegateObject_ = object;
+    delegateIsObject_ = object != nullptr;
+}
+
+NavigationControllerDelegate* NavigationController::delegate() const {
+    if (delegateIsObject_ && delegateObject_.isNull()) return nullptr;
+    return delegate_;
+}
+
 void NavigationController::transition(ViewController* from, ViewController* to, bool forward,
                                       bool animated, std::vector<ViewController*> removed) {
     const bool visible = isVisible();
+    // Before the appearance methods: the leaving screen may stop being the delegate in them.
+    if (NavigationControllerDelegate* told = delegate())
+        told->willShowViewController(*this, to, animated);
     showItemOf(to);
     const QRect content = contentRect();
     if (visible) {
@@ -105,6 +121,8 @@ void NavigationController::transition(ViewController* from, ViewController* to, 
             if (from) from->viewDidDisappear(animated);
             to->viewDidAppear(animated);
         }
+        if (NavigationControllerDelegate* told = delegate())
+            told->didShowViewController(*this, to, animated);
         for (ViewController* controller : removed)
             release(controller);
     };

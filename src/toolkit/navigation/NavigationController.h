@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
 class NavigationBar;
+class NavigationControllerDelegate;
 class QParallelAnimationGroup;
 class ViewController;
 
@@ -30,6 +32,10 @@ class NavigationController : public QWidget {
     bool isNavigationBarHidden() const { return barHidden_; }
     bool isTransitioning() const { return transition_ != nullptr; }
 
+    // Borrowed. A delegate that is a QObject is forgotten when it is destroyed.
+    void setDelegate(NavigationControllerDelegate* delegate);
+    NavigationControllerDelegate* delegate() const;
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -47,4 +53,7 @@ class NavigationController : public QWidget {
     bool barHidden_ = false;
     bool appeared_ = false;
     QParallelAnimationGroup* transition_ = nullptr;
+    NavigationControllerDelegate* delegate_ = nullptr;
+    QPointer<QObject> delegateObject_;
+    bool delegateIsObject_ = false;
 };

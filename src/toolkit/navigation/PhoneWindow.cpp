@@ -2,6 +2,7 @@
 
 #include "platform/Badge.h"
 #include "services/LogicManager.h"
+#include "toolkit/art/Fonts.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/navigation/ViewController.h"
 
@@ -15,6 +16,7 @@ PhoneWindow* PhoneWindow::applicationWindow() {
 
 PhoneWindow::PhoneWindow(QWidget* parent) : QWidget(parent) {
     current = this;
+    useAppFont();  // the phone's type in every widget of the window
     setObjectName(QStringLiteral("window"));
     setWindowTitle(QStringLiteral("星笺"));
     setFixedSize(kWidth, kHeight);

@@ -13,6 +13,8 @@ class ActivityIndicator : public QWidget {
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const;
+    // Its own size (20 × 20 until given one), so a bar can place it as an item.
+    QSize sizeHint() const override { return size().isEmpty() ? QSize(20, 20) : size(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

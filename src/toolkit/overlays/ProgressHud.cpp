@@ -7,11 +7,41 @@
 #include <QPropertyAnimation>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <vector>
+
 #include "toolkit/animation/SpinAnimation.h"
 
 namespace {
 constexpr int kBoxPadding = 18;
 constexpr int kSpinnerSize = 32;
+// Toasts keep this far from the host's foot and from what they must not cover.
+constexpr int kFootMargin = 48;
+constexpr int kClearance = 12;
+const QColor kBoxColour(0x2B, 0x1B, 0x2A);
+
+// What a toast must not cover: the host's own controls and texts (not its backgrounds, lists
+// or pages, which fill it) and any alert's box over the window.
+std::vector<QRect> obstaclesIn(const QWidget* host, const QWidget* self) {
+    std::vector<QRect> obstacles;
+    const QRect whole = host->rect();
+    const int area = whole.width() * whole.height();
+    for (const QObject* child : host->children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (!widget || widget == self || widget->isHidden() ||
+            qobject_cast<const ProgressHud*>(widget))
+            continue;
+        const QRect frame = widget->geometry().intersected(whole);
+        if (frame.isEmpty() || frame.width() * frame.height() * 10 > area * 6) continue;
+        obstacles.push_back(frame);
+    }
+    if (const QWidget* window = host->window())
+        for (const QWidget* box : window->findChildren<QWidget*>(QStringLiteral("alertBox")))
+            if (box->isVisible())
+                obstacles.push_back(
+                    QRect(host->mapFrom(window, box->mapTo(window, QPoint(0, 0))), box->size()));
+    return obstacles;
+}
 }  // namespace
 
 ProgressHud::ProgressHud(QWidget* host)
@@ -42,12 +72,12 @@ void ProgressHud::setMode(Mode mode) {
     mode_ = mode;
     if (mode_ == Mode::Indeterminate && showing_) spinner_->start();
     if (mode_ == Mode::Text) spinner_->stop();
-    update();
+    place();
 }
 
 void ProgressHud::setLabelText(const QString& text) {
     labelText_ = text;
-    update();
+    place();
 }
 
 ProgressHud* ProgressHud::showHUDAddedTo(QWidget* view, const QString& text) {
@@ -72,6 +102,7 @@ void ProgressHud::show(bool animated) {
     showing_ = true;
     setGeometry(parentWidget()->rect());
     raise();
+    place();
     QWidget::show();
     if (mode_ == Mode::Indeterminate) spinner_->start();
     fade_->stop();
@@ -120,7 +151,30 @@ void ProgressHud::finishHiding() {
     }
 }
 
+void ProgressHud::place() {
+    box_ = boxRect();
+    update();
+}
+
 QRect ProgressHud::boxRect() const {
+    const QSize size = boxSize();
+    const QRect centred((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                        size.height());
+    if (!parentWidget()) return centred;
+    // Near the foot, as a phone's toast, and moved up past anything it would cover; in the
+    // middle when no free place is found.
+    const std::vector<QRect> obstacles = obstaclesIn(parentWidget(), this);
+    for (int top = height() - kFootMargin - size.height(); top >= 0; top -= 4) {
+        const QRect box(centred.left(), top, size.width(), size.height());
+        const QRect clear = box.adjusted(-kClearance, -kClearance, kClearance, kClearance);
+        if (std::none_of(obstacles.begin(), obstacles.end(),
+                         [&clear](const QRect& o) { return o.intersects(clear); }))
+            return box;
+    }
+    return centred;
+}
+
+QSize ProgressHud::boxSize() const {
     const QFontMetrics metrics(font());
     const QRect text = labelText_.isEmpty()
                            ? QRect()
@@ -132,16 +186,17 @@ QRect ProgressHud::boxRect() const {
         boxWidth = std::max(boxWidth, kSpinnerSize + 2 * kBoxPadding + 20);
         boxHeight += kSpinnerSize + (labelText_.isEmpty() ? 0 : 10);
     }
-    return {(width() - boxWidth) / 2, (height() - boxHeight) / 2, boxWidth, boxHeight};
+    return {boxWidth, boxHeight};
 }
 
 void ProgressHud::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRect box = boxRect();
+    const QRect box = box_;
     QPainterPath rounded;
     rounded.addRoundedRect(box, 10, 10);
-    painter.fillPath(rounded, QColor(0, 0, 0, 200));
+    // Opaque: nothing below shows through the text.
+    painter.fillPath(rounded, kBoxColour);
     int textTop = box.top() + kBoxPadding;
     if (mode_ == Mode::Indeterminate) {
         const QRect spinner(box.center().x() - kSpinnerSize / 2, box.top() + kBoxPadding,
@@ -161,7 +216,9 @@ void ProgressHud::paintEvent(QPaintEvent*) {
 }
 
 bool ProgressHud::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
+        place();
+    }
     return QWidget::eventFilter(watched, event);
 }

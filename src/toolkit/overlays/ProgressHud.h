@@ -9,9 +9,9 @@ class QGraphicsOpacityEffect;
 class QPropertyAnimation;
 class QVariantAnimation;
 
-// The progress overlay: a dark rounded box in the middle of its host, with a spinner and an
-// optional text, or with a text alone. Fades in and out, and can hide itself after a delay
-// and then run a completion; all on the one clock.
+// The progress overlay: an opaque dark rounded box with a spinner and an optional text, or
+// with a text alone, placed low in its host where it covers none of its controls. Fades in and out,
+// and can hide itself after a delay and then run a completion; all on the one clock.
 class ProgressHud : public QWidget {
     Q_OBJECT
   public:
@@ -46,12 +46,16 @@ class ProgressHud : public QWidget {
 
   private:
     void finishHiding();
+    QSize boxSize() const;
+    // Where the box goes: clear of the host's controls and of alerts.
     QRect boxRect() const;
+    void place();
 
     Mode mode_ = Mode::Indeterminate;
     QString labelText_;
     bool showing_ = false;
     int spinnerAngle_ = 0;
+    QRect box_;
     std::function<void()> completionBlock_;
     MainQueue::TimerId delayedHide_ = 0;
     QGraphicsOpacityEffect* opacity_;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+#include "model/Feed.h"
+#include "toolkit/lists/GridViewCell.h"
+
+class QLabel;
+class RemoteImageView;
+
+// A tile of the messages grid: one collected secret, its text over its background or photo.
+class MessageCollectionCell : public GridViewCell {
+    Q_OBJECT
+  public:
+    static inline const QString kIdentifier = QStringLiteral("messageCell");
+
+    explicit MessageCollectionCell(QWidget* parent = nullptr);
+
+    void setCellFeed(std::shared_ptr<Feed> feed);
+    const std::shared_ptr<Feed>& cellFeed() const { return cellFeed_; }
+    RemoteImageView* BGImageView() const { return BGImageView_; }
+    QLabel* contentLabel() const { return contentLabel_; }
+
+  private:
+    RemoteImageView* BGImageView_;
+    QLabel* contentLabel_;
+    std::shared_ptr<Feed> cellFeed_;
+};

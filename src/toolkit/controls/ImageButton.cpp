@@ -1,0 +1,18 @@
+#include "toolkit/controls/ImageButton.h"
+
+#include <QPainter>
+
+#include "toolkit/art/Images.h"
+
+ImageButton::ImageButton(const QString& image, const QString& highlightedImage, QWidget* parent)
+    : QPushButton(parent), normal_(imageNamed(image)), highlighted_(imageNamed(highlightedImage)) {
+    setFlat(true);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ImageButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap& picture = isDown() && !highlighted_.isNull() ? highlighted_ : normal_;
+    if (!picture.isNull()) painter.drawPixmap(rect(), picture);
+}
