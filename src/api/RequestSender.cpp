@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <memory>
 
-#include "model/UserInfo.h"
 #include "core/MainQueue.h"
+#include "model/UserInfo.h"
 #include "net/NetWorkEngine.h"
 
 void RequestSender::send(Package& request, Decode decode, RequestDone done, const QObject* owner) {

@@ -156,7 +156,9 @@ void Tour::addMessagesSteps() {
         },
         [window, messages, first] {
             MessageViewController* screen = messages();
-            return screen && screen->messageDataArray().size() == first->collected.size() &&
+            // At least the ones collected here: the secrets commented on and written before
+            // are collected too.
+            return screen && screen->messageDataArray().size() >= first->collected.size() &&
                    overlayOf(window, ShareBlurView::kTips);
         });
     step(
@@ -272,7 +274,7 @@ void Tour::addMessagesSteps() {
         [window, messages, first, menu] {
             MessageViewController* screen = messages();
             return screen && !menu() && !overlayOf(window, ShareBlurView::kClearMark) &&
-                   screen->messageDataArray().size() == first->collected.size();
+                   screen->messageDataArray().size() >= first->collected.size();
         });
     step(QStringLiteral("sign-out-dialog"), fromMenu("logOut"),
          [window] { return overlayOf(window, ShareBlurView::kLogout) != nullptr; });

@@ -13,7 +13,8 @@ namespace {
 
 // The saved row of that user, or a fresh record.
 std::unique_ptr<UserInfo> savedOrFresh(uint64_t userId) {
-    const SqlCondition condition = whereIdEquals(QStringLiteral("userId"), userId) + QStringLiteral(" ");
+    const SqlCondition condition =
+        whereIdEquals(QStringLiteral("userId"), userId) + QStringLiteral(" ");
     std::vector<UserInfo> rows =
         UserDataBaseManager::sharedInstance().queryWithClass<UserInfo>(QString(), condition);
     if (!rows.empty()) return std::make_unique<UserInfo>(std::move(rows.front()));

@@ -90,6 +90,8 @@ class LogicManager : public WBHttpRequestDelegate, public LocationManagerDelegat
     // whose upload text fits kMaxContactsJsonBytes: the server closes the connection on a
     // request above 1 MiB, so a larger book would never arrive at all.
     static constexpr qsizetype kMaxContactsJsonBytes = 960 * 1024;
+    // The server takes at most this many contacts in one upload and refuses a larger one.
+    static constexpr qsizetype kMaxContactsSent = 10'000;
     using ContactsCallback = std::function<void(int status, const QVariantMap& result)>;
     void getContactFriends(const ContactsCallback& callback);
     void setAddressBook(std::unique_ptr<AddressBook> addressBook);

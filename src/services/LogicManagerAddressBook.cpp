@@ -27,7 +27,8 @@ QVariantList fittingUpload(const LogicManager& hub, const QVariantList& entries)
     const qsizetype frame = uploadBytes(hub, {});
     qsizetype total = frame;
     qsizetype count = 0;
-    for (; count < entries.size(); ++count) {
+    const qsizetype most = std::min(entries.size(), LogicManager::kMaxContactsSent);
+    for (; count < most; ++count) {
         const qsizetype share = uploadBytes(hub, {entries[count]}) - frame + (count > 0 ? 1 : 0);
         if (total + share > budget) break;
         total += share;

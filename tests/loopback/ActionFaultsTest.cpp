@@ -125,8 +125,8 @@ TEST_F(FaultProxyTest, SplitAndDelayedStreamsDeliverEveryReplyOnce) {
 // does; a book too big for one request goes up as the part of it the server accepts.
 TEST_F(FaultProxyTest, AddressBookUploadsThatFailAreTriedAgainAndNeverTooBig) {
     const uint64_t me = signIn();
-    const uint64_t friendId = server->accounts().createUser(
-        QStringLiteral("13800000001"), Credentials::encodePasswordWithsha1(kPassword));
+    const uint64_t friendId =
+        server->accounts().createUser(QStringLiteral("13800000001"), storedPassword());
     const QString book = home->path() + QStringLiteral("/contacts.vcf");
     ASSERT_TRUE(writeVCardBook(book, 20'000));  // about 1.6 MB of upload text in full
     LogicManager& hub = LogicManager::sharedInstance();

@@ -102,7 +102,7 @@ TEST_F(FaultProxyTest, SilentConnectionsAreDroppedAndTheNextOneWorks) {
 // Sign-in against a server whose answers never come: the screen's own time-out speaks, the
 // button works again, the connection is replaced, and the next attempt signs in.
 TEST_F(FaultProxyTest, SignInOutlastsAStalledServer) {
-    server->accounts().createUser(kPhone, Credentials::encodePasswordWithsha1(kPassword));
+    server->accounts().createUser(kPhone, storedPassword());
     LogicManager::sharedInstance().setRootViewContrllerWithNavigationBar(
         new OldUserLoginViewController);
     auto* screen = window->findChild<OldUserLoginViewController*>();

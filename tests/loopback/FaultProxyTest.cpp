@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "Accounts.h"
+#include "Crypto.h"
 #include "Secrets.h"
 #include "api/AccountRequests.h"
 #include "api/RequestSender.h"
@@ -107,9 +108,15 @@ QByteArray FaultProxyTest::header(uint32_t lengthWord, int32_t protocol, int32_t
                       static_cast<qsizetype>(frame.bytes().size()));
 }
 
+QByteArray FaultProxyTest::storedPassword() {
+    const std::optional<QByteArray> password =
+        Crypto::hashPassword(Credentials::encodePasswordWithsha1(kPassword));
+    EXPECT_TRUE(password.has_value());
+    return password.value_or(QByteArray());
+}
+
 uint64_t FaultProxyTest::signIn() {
-    const uint64_t id =
-        server->accounts().createUser(kPhone, Credentials::encodePasswordWithsha1(kPassword));
+    const uint64_t id = server->accounts().createUser(kPhone, storedPassword());
     Tracked login = track();
     AccountRequests::login(kPhone, kPassword, into(login));
     EXPECT_TRUE(waitUntil([&] { return login->times > 0; }));

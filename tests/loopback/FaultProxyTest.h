@@ -34,6 +34,8 @@ class FaultProxyTest : public testing::Test {
     void SetUp() override;
     void TearDown() override;
 
+    // The server's stored form of the test password.
+    static QByteArray storedPassword();
     static NetWorkEngine& engine();
     // The app's shared connection is configured once, with the proxy's port.
     static FaultProxy& proxy();

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "Accounts.h"
+#include "Crypto.h"
 #include "DevServer.h"
 #include "Secrets.h"
 #include "core/MainQueue.h"
@@ -16,6 +17,7 @@
 #include "services/LogicManager.h"
 #include "store/IdCondition.h"
 #include "store/UserDataBaseManager.h"
+#include "support/Wait.h"
 #include "toolkit/controls/DelegateTextField.h"
 
 namespace {
@@ -59,7 +61,11 @@ class DetailEndToEndTest : public DetailScreenTest {
     }
     // A user of the server signed in on this client.
     uint64_t signInHere(const QString& phone) {
-        const Accounts::SignedIn session = devServer->accounts().signIn(phone, kHash);
+        std::optional<Accounts::SignedIn> signedIn;
+        devServer->accounts().signIn(phone, kHash, QStringLiteral("127.0.0.1"),
+                                     [&](const Accounts::SignedIn& s) { signedIn = s; });
+        EXPECT_TRUE(waitUntil([&] { return signedIn.has_value(); }));
+        const Accounts::SignedIn session = signedIn.value_or(Accounts::SignedIn{});
         UserInfo& myself = UserInfo::myselfInstance();
         myself.userId = session.userId;
         myself.userKey = session.userKey;
@@ -77,6 +83,8 @@ class DetailEndToEndTest : public DetailScreenTest {
     }
 
     inline static const QString kHash = QStringLiteral("hash-of-123456");
+    // The server's stored form of that password.
+    static QByteArray stored() { return Crypto::hashPassword(kHash).value_or(QByteArray()); }
     QTemporaryDir data;
     std::unique_ptr<DevServer> devServer;
     std::unique_ptr<Redirected> redirect;
@@ -87,15 +95,21 @@ class DetailEndToEndTest : public DetailScreenTest {
 TEST_F(DetailEndToEndTest, AFriendCommentsLikesAndIsLockedOutsideHerCircle) {
     Accounts& accounts = devServer->accounts();
     Secrets& secrets = devServer->secrets();
-    const uint64_t author = accounts.createUser(QStringLiteral("13800000001"), kHash);
-    accounts.createUser(QStringLiteral("13800000002"), kHash);
-    const uint64_t stranger = accounts.createUser(QStringLiteral("13800000009"), kHash);
+    const uint64_t author = accounts.createUser(QStringLiteral("13800000001"), stored());
+    accounts.createUser(QStringLiteral("13800000002"), stored());
+    const uint64_t stranger = accounts.createUser(QStringLiteral("13800000009"), stored());
     const uint64_t reader = signInHere(QStringLiteral("13800000002"));
     ASSERT_EQ(accounts.storeContacts(reader, R"([{"name":"A","phone":"13800000001"}])"), 0);
     const uint64_t circle =
         secrets.publish(author, {}, R"({"content":"朋友的秘密","img":"id:4"})").second;
     const uint64_t outside =
         secrets.publish(stranger, {}, R"({"content":"陌生人的秘密","img":"id:7"})").second;
+    // Popular, so shown outside the circle (a hidden secret answers as an unknown one).
+    for (int fan = 0; fan < Secrets::kPopularLikes; ++fan) {
+        const uint64_t liker =
+            accounts.createUser(QStringLiteral("1390000000%1").arg(fan), stored());
+        secrets.apply(liker, outside, 0, 1, QString(), 0);
+    }
     ASSERT_EQ(secrets.act(author, circle, 0, 4, QStringLiteral("我自己先说")).result, 0);
     redirect = std::make_unique<Redirected>(devServer->tcpPort());
 

@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -5,6 +6,7 @@
 
 #include "HttpServices.h"
 #include "SecretPage.h"
+#include "ServerLimits.h"
 #include "Uploads.h"
 #include "core/MainQueue.h"
 #include "core/ServerConfig.h"
@@ -216,10 +218,12 @@ TEST_F(PhotoComposeTest, AnUploadedPhotoIsPublishedByItsAddressAndCarriesNoMetad
 
 TEST_F(PhotoComposeTest, TheDevelopmentServerStoresTheUploadWithoutTheCamerasGps) {
     QTemporaryDir data;
-    Uploads uploads(data.filePath("uploads"));
+    const ServerLimits limits;
+    Uploads uploads(data.filePath("uploads"), limits.uploadBytes, limits.uploadPixels,
+                    limits.decoders);
     QDir().mkpath(uploads.folder());
     SecretPage pages(data.filePath("server.db"), [] { return QString(); });
-    HttpServices http(uploads, pages);
+    HttpServices http(uploads, pages, limits, [] { return QDateTime::currentSecsSinceEpoch(); });
     QString error;
     ASSERT_TRUE(http.start(QStringLiteral("127.0.0.1"), 0, 0, &error)) << error.toStdString();
 

@@ -102,18 +102,21 @@ TEST(ServerCrash, EveryAcknowledgedWriteSurvivesKillNine) {
         const int32_t sequence = i + 1;
         std::vector<uint8_t> frame;
         if (kind == Publish) {
-            frame = replyBytes(1, sequence, [&](Package& p) {
+            frame = replyBytes(Operation::PublishSecret, sequence, [&](Package& p) {
                 p.publishSecretWithUserId(author.userId, author.key, "",
                                           R"({"content":")" + write.text + R"(","img":"id:3"})");
             });
         } else if (kind == Collect) {
-            frame = replyBytes(8, sequence, [&](Package& p) {
+            frame = replyBytes(Operation::CollectFeed, sequence, [&](Package& p) {
                 p.collectFeedWithUserId(reader.userId, reader.key, write.secret);
             });
         } else {
-            frame = replyBytes(2, sequence, [&](Package& p) {
-                p.supportOrCommentWithUserId(reader.userId, reader.key, write.secret, 0,
-                                             kind == Like ? 1 : 4, kind == Like ? "" : write.text);
+            frame = replyBytes(Operation::SupportOrComment, sequence, [&](Package& p) {
+                p.supportOrCommentWithUserId(
+                    reader.userId, reader.key, write.secret, 0,
+                    static_cast<int32_t>(kind == Like ? SupportOperation::LikeSecret
+                                                      : SupportOperation::Comment),
+                    kind == Like ? "" : write.text);
             });
         }
         writes.push_back(write);

@@ -246,6 +246,11 @@ void TableView::setTableHeaderView(QWidget* view) {
     reloadData();
 }
 
+void TableView::setContentInsetBottom(double inset) {
+    inset_.setBottom(std::max(0.0, inset));
+    updateScrollRange();
+}
+
 void TableView::setTableHeaderStretchesOnPull(bool stretches) {
     headerStretches_ = stretches;
     layoutVisibleRows();
