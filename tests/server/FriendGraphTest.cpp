@@ -102,12 +102,12 @@ class ServerFriendGraph : public ServerFixture {
 
 TEST_F(ServerFriendGraph, CirclesFollowBooksTwoStepsAwayAndNewUsers) {
     const uint64_t liked = publish(stranger, QStringLiteral("陌生人的"));
-    EXPECT_EQ(labelFor(me, liked), QStringLiteral("unseen"));
-    ASSERT_EQ(act(f, liked, 1), 0);
-    EXPECT_EQ(labelFor(me, liked), QStringLiteral("好友赞过")) << "my circle is kept now";
+    EXPECT_EQ(labelFor(me, liked), QStringLiteral("unseen")) << "my circle is kept now";
 
-    // My friend's book names the stranger: she becomes a friend of my friend.
+    // My friend's book names the stranger: she becomes a friend of my friend, and my friend
+    // (who sees her secret now) likes it.
     ASSERT_EQ(uploadBook(f, {QStringLiteral("13800000003")}), 0);
+    ASSERT_EQ(act(f, liked, 1), 0);
     EXPECT_EQ(labelFor(me, liked), QStringLiteral("朋友圈"));
 
     // A new user whose number my book already holds is my friend at once.
