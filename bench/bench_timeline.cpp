@@ -216,6 +216,35 @@ void reportSteps(benchmark::State& state, Steps& steps, double firstOffset = 0,
     state.counters["rss_mb"] = residentMegabytes();
 }
 
+// Whole frames (the step, the event loop's work and the paint) over 3,000 rows from the top
+// (range 1 = 0) or from the end (range 1 = 1) of the list.
+void BM_ScrollFrames(benchmark::State& state) {
+    useCacheOf(state.range(0));
+    timeline().reloadFromCache();
+    finishCounting();
+    TableView* table = timeline().feedTableView();
+    for (int section = 0; section < 40; ++section)
+        table->scrollToRowAtIndexPath({section, 0});
+    const double span = 3'000 * 330.0;
+    const double from = state.range(1) ? table->contentHeight() - span : 0;
+    Steps steps;
+    for (auto _ : state) {
+        for (double y = from; y < from + span; y += 100) {
+            steps.time([&] {
+                table->setContentOffset(y);
+                QCoreApplication::processEvents();
+            });
+        }
+    }
+    table->setContentOffset(0);
+    reportSteps(state, steps, from);
+}
+BENCHMARK(BM_ScrollFrames)
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
 // The whole list from top to bottom in 100-point steps, each step timed on its own: the rows
 // read, configured and laid out. Painting is left out (the window does not update), so a
 // million steps take half a minute; what the event loop would do between frames (posted
@@ -269,35 +298,6 @@ void BM_ScrollWholeList(benchmark::State& state) {
 BENCHMARK(BM_ScrollWholeList)
     ->Arg(10'000)
     ->Arg(1'000'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-
-// Whole frames (the step, the event loop's work and the paint) over 3,000 rows from the top
-// (range 1 = 0) or from the end (range 1 = 1) of the list.
-void BM_ScrollFrames(benchmark::State& state) {
-    useCacheOf(state.range(0));
-    timeline().reloadFromCache();
-    finishCounting();
-    TableView* table = timeline().feedTableView();
-    for (int section = 0; section < 40; ++section)
-        table->scrollToRowAtIndexPath({section, 0});
-    const double span = 3'000 * 330.0;
-    const double from = state.range(1) ? table->contentHeight() - span : 0;
-    Steps steps;
-    for (auto _ : state) {
-        for (double y = from; y < from + span; y += 100) {
-            steps.time([&] {
-                table->setContentOffset(y);
-                QCoreApplication::processEvents();
-            });
-        }
-    }
-    table->setContentOffset(0);
-    reportSteps(state, steps, from);
-}
-BENCHMARK(BM_ScrollFrames)
-    ->Args({1'000'000, 0})
-    ->Args({1'000'000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
