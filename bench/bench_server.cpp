@@ -1,6 +1,9 @@
 // Load clients for the development server, on blocking loopback sockets of their own threads
 // while the server runs on the main thread:
-//   1. timeline pages with 10,000 secrets stored, 1 and 16 clients;
+//   1. timeline pages with 10,000 secrets stored, 1 and 16 clients, and one client's pages
+//      beside the floor of the same run: between its pages the client sends an operation the
+//      server does not know (framed, dispatched and answered -1 at once). Run it once as it is
+//      and once under `taskset -c 0` (server and clients on one core);
 //   2. the same 16 page readers while 4 connections sign in without pause;
 //   3. a mixed load from 50 clients: sign-ins, pages, details, likes, comments, publishes.
 // Every figure counts requests lost (no reply, a wrong one, a closed connection).
@@ -59,10 +62,25 @@ class Connection {
 
     // The reply to a request built by `body` for the operation; nothing when it was lost.
     std::optional<Package> call(Operation operation, const std::function<void(Package&)>& body) {
+        std::optional<Package> reply =
+            exchange(static_cast<uint32_t>(subSystemOf(operation)), protocolOf(operation), body);
+        if (reply && reply->operation() != operation) return std::nullopt;
+        return reply;
+    }
+    // The floor: an operation the server does not know, with a body like a page request's.
+    std::optional<Package> echo(const User& user) {
+        return exchange(2, 99, [&](Package& p) {
+            p.appendInt64(user.id);
+            p.appendString(user.key);
+        });
+    }
+
+  private:
+    std::optional<Package> exchange(uint32_t subSystem, uint32_t protocol,
+                                    const std::function<void(Package&)>& body) {
         Package request;
-        for (const uint32_t word :
-             {0u, Package::kMagic, Package::kVersion, static_cast<uint32_t>(subSystemOf(operation)),
-              protocolOf(operation), static_cast<uint32_t>(++sequence_)})
+        for (const uint32_t word : {0u, Package::kMagic, Package::kVersion, subSystem, protocol,
+                                    static_cast<uint32_t>(++sequence_)})
             request.appendInt32(word);
         body(request);
         const auto& bytes = request.getData();
@@ -74,12 +92,10 @@ class Connection {
         reply.resize(Package::lengthWordOf({reply.data(), 4}) + 4);
         if (!readExactly(reply.data() + 4, reply.size() - 4)) return std::nullopt;
         Package package(std::move(reply));
-        if (package.packgeSequnce() != sequence_ || package.operation() != operation)
-            return std::nullopt;
+        if (package.packgeSequnce() != sequence_) return std::nullopt;
         return package;
     }
 
-  private:
     bool readExactly(uint8_t* into, std::size_t count) {
         while (count > 0) {
             const ssize_t got = ::recv(fd_, into, count, 0);
@@ -174,6 +190,31 @@ Tally readPages(quint16 port, const User& user, double seconds, uint32_t seed) {
     std::mt19937 random(seed);
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (connection.ok() && Clock::now() < end) {
+        const uint64_t cursor = random() % 9990;
+        if (!timed(tally, "page", [&] {
+                return connection.call(Operation::LastedFeeds, [&](Package& p) {
+                    p.lastedFeedsWithUserId(user.id, user.key, 0, cursor, 10);
+                });
+            }))
+            break;
+    }
+    return tally;
+}
+
+// One client's pages, each after an echo on the same connection, timed apart.
+Tally readPagesBesideEcho(quint16 port, const User& user, double seconds) {
+    Tally tally;
+    Connection connection(port);
+    std::mt19937 random(1);
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (connection.ok() && Clock::now() < end) {
+        const auto start = Clock::now();
+        if (!connection.echo(user)) {
+            ++tally.lost;
+            break;
+        }
+        tally.micros["echo"].push_back(
+            std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         const uint64_t cursor = random() % 9990;
         if (!timed(tally, "page", [&] {
                 return connection.call(Operation::LastedFeeds, [&](Package& p) {
@@ -323,6 +364,14 @@ int main(int argc, char* argv[]) {
         });
         print(clients == 1 ? "pages, 1 client" : "pages, 16 clients", pages, seconds);
     }
+
+    const Tally floor =
+        runClients(1, [&](int) { return readPagesBesideEcho(port, readers[0], seconds); });
+    print("pages beside the echo floor, 1 client", floor, seconds);
+    std::printf(
+        "  page / echo: %.2f at p50, %.2f at p99\n\n",
+        percentile(floor.micros.at("page"), 0.50) / percentile(floor.micros.at("echo"), 0.50),
+        percentile(floor.micros.at("page"), 0.99) / percentile(floor.micros.at("echo"), 0.99));
 
     // 16 readers and 4 connections that sign in again and again.
     const Tally flood = runClients(20, [&](int c) {

@@ -1,40 +1,46 @@
-// The timeline over a large cache: loading 10,000 stored secrets into the list and scrolling
-// through all of them, offscreen.
+// The timeline over caches of 10,000 to 1,000,000 secrets, offscreen: the work before the
+// first frame, storing a page from the server and showing it, and scrolling the whole list
+// with the time of every step.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <map>
+#include <memory>
+
+#include "SeedCache.h"
 #include "core/ApplicationHome.h"
-#include "model/Feed.h"
 #include "model/UserInfo.h"
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
+#include "store/RecordClass.h"
 #include "store/UserDataBaseManager.h"
 #include "toolkit/lists/TableView.h"
 #include "toolkit/navigation/PhoneWindow.h"
+#include "wire/FeedListReply.h"
+#include "wire/Package.h"
 
 namespace {
 
-constexpr int kSecrets = 10'000;
+constexpr uint64_t kUser = 7;
 
-void seed() {
-    UserInfo& myself = UserInfo::myselfInstance();
-    myself.userId = 7;
-    myself.userKey = QStringLiteral("bench-key");
-    myself.synchronize();
-    LogicManager::sharedInstance().setPersistenceData(4, SettingsKeys::PhoneBook);
-    UserDataBaseManager::sharedInstance().executeUpdate(QStringLiteral("BEGIN"));
-    for (int i = 1; i <= kSecrets; ++i) {
-        Feed feed;
-        feed.DBUid = 7;
-        feed.feedId = static_cast<uint64_t>(i);
-        feed.contentStr = QStringLiteral("第%1条秘密：今天终于鼓起勇气和她说了心里话").arg(i);
-        feed.imageStr = QStringLiteral("img_secretCell_background_%1").arg(i % 12);
-        feed.addressStr = QStringLiteral("朋友圈");
-        feed.synchronize();
-    }
-    UserDataBaseManager::sharedInstance().executeUpdate(QStringLiteral("COMMIT"));
+double residentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+MainViewController& timeline() {
+    return MainViewController::sharedInstance();
 }
 
 PhoneWindow* timelineWindow() {
@@ -48,41 +54,258 @@ PhoneWindow* timelineWindow() {
     return window;
 }
 
-// Reading the 10,000 stored secrets into the list and redrawing the rows on screen.
-void BM_LoadTenThousandCachedSecrets(benchmark::State& state) {
-    timelineWindow();
-    MainViewController& timeline = MainViewController::sharedInstance();
-    for (auto _ : state)
-        timeline.fetchFeedsDataFromDB();
-    state.counters["secrets"] = static_cast<double>(timeline.feedDataArray().size());
-}
-BENCHMARK(BM_LoadTenThousandCachedSecrets)->Unit(benchmark::kMillisecond);
-
-// Scrolling the whole timeline in 100-point steps: rows configured, cells reused.
-void BM_ScrollTenThousandSecrets(benchmark::State& state) {
-    timelineWindow();
-    TableView* table = MainViewController::sharedInstance().feedTableView();
-    for (auto _ : state) {
-        for (double y = 0; y < table->contentHeight(); y += 100)
-            table->setContentOffset(y);
-        table->setContentOffset(0);
+// One home per cache size, seeded once; switching to it is what a new start does.
+void useCacheOf(int64_t secrets) {
+    static std::map<int64_t, std::unique_ptr<QTemporaryDir>> homes;
+    static int64_t current = -1;
+    if (current == secrets) return;
+    auto& home = homes[secrets];
+    const bool fresh = !home;
+    if (fresh) home = std::make_unique<QTemporaryDir>();
+    ApplicationHome::setPath(home->path());
+    LogicManager::sharedInstance().reloadSettings();
+    UserDataBaseManager::sharedInstance().open();
+    RecordClass::resetRegistrationCache();
+    UserInfo::reloadMyselfInstance();
+    if (fresh) {
+        UserInfo& myself = UserInfo::myselfInstance();
+        myself.userId = kUser;
+        myself.userKey = QStringLiteral("bench-key");
+        myself.synchronize();
+        LogicManager::sharedInstance().setPersistenceData(4, SettingsKeys::PhoneBook);
+        seedCachedSecrets(UserDataBaseManager::sharedInstance().filePath(), kUser, secrets);
     }
-    state.counters["cells"] = table->cellsCreated();
-    state.counters["steps"] = table->contentHeight() / 100;
+    current = secrets;
+    timelineWindow();
+    timeline().reloadFromCache();
 }
-BENCHMARK(BM_ScrollTenThousandSecrets)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void finishCounting() {
+    while (timeline().feedDataArray().isCounting())
+        QApplication::processEvents();
+}
+
+// What the timeline does before its first frame: count the first rows, read the first page,
+// lay out the table and configure the rows on screen.
+void BM_FirstRows(benchmark::State& state) {
+    useCacheOf(state.range(0));
+    for (auto _ : state)
+        timeline().reloadFromCache();
+    state.counters["rows_held"] = static_cast<double>(timeline().feedDataArray().rowsHeld());
+    finishCounting();
+    state.counters["secrets"] = static_cast<double>(timeline().feedDataArray().size());
+    state.counters["rss_mb"] = residentMegabytes();
+}
+BENCHMARK(BM_FirstRows)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
+
+const char* const kContent =
+    R"({"content":"今天终于鼓起勇气和他说了心里话，虽然结果不如意，但我不后悔。","img":"id:7"})";
+
+Package timelinePage(uint64_t firstId) {
+    Package p;
+    for (const uint32_t word : {0u, Package::kMagic, Package::kVersion, 2u, 3u, 1u})
+        p.appendInt32(word);
+    p.appendInt32(0);
+    p.appendInt64(firstId + 9);
+    p.appendInt32(10);
+    for (uint64_t i = 0; i < 10; ++i) {
+        p.appendInt64(firstId + i);
+        p.appendString(kContent);
+        p.appendInt32(12);
+        p.appendInt32(1);
+        p.appendInt32(3);
+        p.appendString("朋友圈");
+    }
+    return Package(p.getData());
+}
+
+// A page of ten new secrets from the server: decoded, stored (cursor included), merged into
+// the list, and the table redrawn with them on top (range 1: painted as well).
+void BM_StoreAndShowAPage(benchmark::State& state) {
+    useCacheOf(state.range(0));
+    finishCounting();
+    TableView* table = timeline().feedTableView();
+    table->setContentOffset(0);
+    static uint64_t nextId = 10'000'000;
+    for (auto _ : state) {
+        Package page = timelinePage(nextId);
+        nextId += 10;
+        if (!FeedListReply::handleTimelinePage(page)) state.SkipWithError("not stored");
+        table->reloadData();
+        if (state.range(1)) table->viewport()->repaint();
+    }
+    state.counters["secrets"] = static_cast<double>(timeline().feedDataArray().size());
+    state.counters["rows_held"] = static_cast<double>(timeline().feedDataArray().rowsHeld());
+}
+BENCHMARK(BM_StoreAndShowAPage)
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->Args({1'000'000, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same page without the cursor's settings write (two fdatasync that dominate the wall
+// time above on a busy disk): ten secrets saved, merged into the list, the table redrawn.
+void BM_SaveMergeAndShowTenSecrets(benchmark::State& state) {
+    useCacheOf(state.range(0));
+    finishCounting();
+    TableView* table = timeline().feedTableView();
+    table->setContentOffset(0);
+    static uint64_t nextId = 20'000'000;
+    for (auto _ : state) {
+        for (uint64_t i = 0; i < 10; ++i) {
+            Feed feed;
+            feed.feedId = nextId++;
+            feed.contentJson = QString::fromUtf8(kContent);
+            FeedListReply::decodeContent(feed);
+            feed.addressStr = QStringLiteral("朋友圈");
+            feed.likeNum = 12;
+            if (!feed.synchronize()) state.SkipWithError("not saved");
+        }
+        table->reloadData();
+    }
+    state.counters["secrets"] = static_cast<double>(timeline().feedDataArray().size());
+}
+BENCHMARK(BM_SaveMergeAndShowTenSecrets)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMicrosecond);
+
+using Clock = std::chrono::steady_clock;
+
+// CPU time of this thread: a step's own work, without the time other processes ran.
+double threadCpuMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+struct Steps {
+    std::vector<float> wall;
+    std::vector<float> cpu;
+    template <class F>
+    void time(F&& step) {
+        const auto start = Clock::now();
+        const double cpuStart = threadCpuMicros();
+        step();
+        cpu.push_back(static_cast<float>(threadCpuMicros() - cpuStart));
+        wall.push_back(std::chrono::duration<float, std::micro>(Clock::now() - start).count());
+    }
+};
+
+void reportSteps(benchmark::State& state, Steps& steps, double firstOffset = 0,
+                 const std::string& label = {}) {
+    const auto worst = std::max_element(steps.cpu.begin(), steps.cpu.end());
+    // Where the step of most work was: the row at the top of the screen after it.
+    state.counters[label + "worst_cpu_row"] =
+        (firstOffset + 100.0 * static_cast<double>(worst - steps.cpu.begin())) / 330;
+    state.counters["steps"] = static_cast<double>(steps.wall.size());
+    for (auto [times, name] : {std::pair{&steps.wall, "wall"}, std::pair{&steps.cpu, "cpu"}}) {
+        std::sort(times->begin(), times->end());
+        const auto at = [&](double share) {
+            const auto index = static_cast<std::size_t>(share * static_cast<double>(times->size()));
+            return static_cast<double>((*times)[std::min(times->size() - 1, index)]);
+        };
+        const std::string prefix = label + name;
+        state.counters[prefix + "_p50_us"] = at(0.5);
+        state.counters[prefix + "_p99_us"] = at(0.99);
+        state.counters[prefix + "_p99.9_us"] = at(0.999);
+        state.counters[prefix + "_p99.99_us"] = at(0.9999);
+        state.counters[prefix + "_worst_us"] = static_cast<double>(times->back());
+    }
+    state.counters["rows_held"] = static_cast<double>(timeline().feedDataArray().rowsHeld());
+    state.counters["rss_mb"] = residentMegabytes();
+}
+
+// Whole frames (the step, the event loop's work and the paint) over 3,000 rows from the top
+// (range 1 = 0) or from the end (range 1 = 1) of the list.
+void BM_ScrollFrames(benchmark::State& state) {
+    useCacheOf(state.range(0));
+    timeline().reloadFromCache();
+    finishCounting();
+    TableView* table = timeline().feedTableView();
+    for (int section = 0; section < 40; ++section)
+        table->scrollToRowAtIndexPath({section, 0});
+    const double span = 3'000 * 330.0;
+    const double from = state.range(1) ? table->contentHeight() - span : 0;
+    Steps steps;
+    for (auto _ : state) {
+        for (double y = from; y < from + span; y += 100) {
+            steps.time([&] {
+                table->setContentOffset(y);
+                QCoreApplication::processEvents();
+            });
+        }
+    }
+    table->setContentOffset(0);
+    reportSteps(state, steps, from);
+}
+BENCHMARK(BM_ScrollFrames)
+    ->Args({1'000'000, 0})
+    ->Args({1'000'000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The whole list from top to bottom in 100-point steps, each step timed on its own: the rows
+// read, configured and laid out. Painting is left out (the window does not update), so a
+// million steps take half a minute; what the event loop would do between frames (posted
+// events, deferred deletes) is done after every step. Each step's wall time and its own CPU
+// time are kept. This virtual machine also stalls any thread now and then (a plain loop of
+// 5 µs steps sees ~1 step a second above 4 ms, up to ~35 ms of "CPU" time), so the list is
+// scrolled three times and each step counts with its least time ("min_"); the worst of any
+// single pass is reported beside it ("any_").
+void BM_ScrollWholeList(benchmark::State& state) {
+    useCacheOf(state.range(0));
+    timeline().reloadFromCache();
+    finishCounting();
+    TableView* table = timeline().feedTableView();
+    // Every background drawn once, as after the first screens of any list.
+    for (int section = 0; section < 40; ++section)
+        table->scrollToRowAtIndexPath({section, 0});
+    timelineWindow()->setUpdatesEnabled(false);
+    const auto count = static_cast<std::size_t>(table->contentHeight() / 100) + 1;
+    Steps least;
+    least.wall.assign(count, std::numeric_limits<float>::max());
+    least.cpu.assign(count, std::numeric_limits<float>::max());
+    float anyWall = 0, anyCpu = 0;
+    for (auto _ : state) {
+        for (int pass = 0; pass < 3; ++pass) {
+            Steps steps;
+            steps.wall.reserve(count);
+            steps.cpu.reserve(count);
+            for (double y = 0; y < table->contentHeight(); y += 100) {
+                steps.time([&] {
+                    table->setContentOffset(y);
+                    QCoreApplication::sendPostedEvents();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                });
+            }
+            for (std::size_t i = 0; i < steps.wall.size(); ++i) {
+                least.wall[i] = std::min(least.wall[i], steps.wall[i]);
+                least.cpu[i] = std::min(least.cpu[i], steps.cpu[i]);
+            }
+            anyWall = std::max(anyWall, *std::max_element(steps.wall.begin(), steps.wall.end()));
+            anyCpu = std::max(anyCpu, *std::max_element(steps.cpu.begin(), steps.cpu.end()));
+            table->setContentOffset(0);
+        }
+    }
+    least.wall.resize(std::min(count, least.wall.size()));
+    timelineWindow()->setUpdatesEnabled(true);
+    state.counters["cells"] = table->cellsCreated();
+    state.counters["any_wall_worst_us"] = static_cast<double>(anyWall);
+    state.counters["any_cpu_worst_us"] = static_cast<double>(anyCpu);
+    reportSteps(state, least, 0, "min_");
+}
+BENCHMARK(BM_ScrollWholeList)
+    ->Arg(10'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir home;
-    ApplicationHome::setPath(home.path());
-    LogicManager::sharedInstance().reloadSettings();
-    UserDataBaseManager::sharedInstance().open();
-    UserInfo::reloadMyselfInstance();
-    seed();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

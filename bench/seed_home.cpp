@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "SeedCache.h"
 #include "core/ApplicationHome.h"
-#include "model/Feed.h"
 #include "model/UserInfo.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
@@ -29,21 +29,8 @@ int main(int argc, char** argv) {
     hub.setPersistenceData(2, SettingsKeys::feedsFirstTime);
     hub.setPersistenceData(2, SettingsKeys::questionFirstTime);
     hub.setPersistenceData(4, SettingsKeys::PhoneBook);
-    const int count = QString::fromLatin1(argv[2]).toInt();
-    UserDataBaseManager::sharedInstance().executeUpdate(QStringLiteral("BEGIN"));
-    for (int i = 1; i <= count; ++i) {
-        Feed feed;
-        feed.DBUid = 7;
-        feed.feedId = static_cast<uint64_t>(i);
-        feed.contentJson = QStringLiteral(R"({"content":"第%1条秘密","img":"id:%2"})").arg(i).arg(i % 12);
-        feed.contentStr = QStringLiteral("第%1条秘密：今天终于鼓起勇气和她说了心里话").arg(i);
-        feed.imageStr = QStringLiteral("img_secretCell_background_%1").arg(i % 12);
-        feed.addressStr = i % 3 ? QStringLiteral("朋友圈") : QStringLiteral("热门");
-        feed.likeNum = static_cast<uint32_t>(i % 40);
-        feed.commentNum = static_cast<uint32_t>(i % 7);
-        feed.synchronize();
-    }
-    UserDataBaseManager::sharedInstance().executeUpdate(QStringLiteral("COMMIT"));
-    std::printf("seeded %d secrets for user 7 in %s\n", count, argv[1]);
+    const long long count = QString::fromLatin1(argv[2]).toLongLong();
+    seedCachedSecrets(UserDataBaseManager::sharedInstance().filePath(), 7, count);
+    std::printf("seeded %lld secrets for user 7 in %s\n", count, argv[1]);
     return 0;
 }

@@ -147,7 +147,9 @@ uint64_t Accounts::createUser(const QString& phone, const QByteArray& encodedPas
     insert.bind(2, encodedPassword.constData(), static_cast<int>(encodedPassword.size()));
     insert.bind(3, static_cast<int64_t>(clock_()));
     insert.exec();
-    return static_cast<uint64_t>(database_.db().getLastInsertRowid());
+    const auto user = static_cast<uint64_t>(database_.db().getLastInsertRowid());
+    graph_.changed(user, {});  // books that hold the number name the new user now
+    return user;
 }
 
 bool Accounts::signInThrottled(const QString& phone, const QString& peer, qint64 now) const {
@@ -257,6 +259,7 @@ int32_t Accounts::storeContacts(uint64_t userId, const QString& json) {
     if (error.error != QJsonParseError::NoError || !document.isArray() ||
         document.array().size() > kMaxContacts)
         return ResultCode::BadRequest;
+    const std::set<uint64_t> friendsBefore = friendsOf(userId);
     SQLite::Savepoint transaction(database_.db(), "change");
     auto clear = database_.statement("delete from contacts where owner = ?");
     clear.bind(1, static_cast<int64_t>(userId));
@@ -274,6 +277,7 @@ int32_t Accounts::storeContacts(uint64_t userId, const QString& json) {
         insert.exec();
     }
     transaction.release();
+    graph_.changed(userId, friendsBefore);
     return ResultCode::Success;
 }
 
@@ -286,4 +290,15 @@ std::set<uint64_t> Accounts::friendsOf(uint64_t userId) {
         friends.insert(static_cast<uint64_t>(query.getColumn(0).getInt64()));
     friends.erase(userId);
     return friends;
+}
+
+std::set<uint64_t> Accounts::bookOwnersNaming(uint64_t userId) {
+    auto query = database_.statement(
+        "select c.owner from contacts c join users me on me.phone = c.phone where me.id = ?1");
+    query.bind(1, static_cast<int64_t>(userId));
+    std::set<uint64_t> owners;
+    while (query.executeStep())
+        owners.insert(static_cast<uint64_t>(query.getColumn(0).getInt64()));
+    owners.erase(userId);
+    return owners;
 }

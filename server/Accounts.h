@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "FriendGraph.h"
 #include "ServerLimits.h"
 #include "Throttle.h"
 
@@ -56,9 +57,15 @@ class Accounts {
     int32_t storeContacts(uint64_t userId, const QString& json);
     // Registered users whose numbers are in the user's uploaded address book.
     std::set<uint64_t> friendsOf(uint64_t userId);
+    // The user's friends and friends of friends, kept until an address book changes them.
+    std::shared_ptr<const FriendGraph::Circle> circleOf(uint64_t userId) {
+        return graph_.circleOf(userId);
+    }
 
   private:
     QString newCode() const;
+    // Users whose uploaded books hold this user's number.
+    std::set<uint64_t> bookOwnersNaming(uint64_t userId);
     bool signInThrottled(const QString& phone, const QString& peer, qint64 now) const;
     void countSignInFailure(const QString& phone, const QString& peer, qint64 now);
     void finishSignIn(uint64_t userId, const std::optional<QByteArray>& replacement, Done done);
@@ -75,4 +82,6 @@ class Accounts {
     Throttle codeFailuresPerPeer_;
     Throttle signInFailuresPerNumber_;
     Throttle signInFailuresPerPeer_;
+    FriendGraph graph_{[this](uint64_t user) { return friendsOf(user); },
+                       [this](uint64_t user) { return bookOwnersNaming(user); }};
 };

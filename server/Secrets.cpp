@@ -68,10 +68,9 @@ Secrets::Viewer Secrets::viewer(uint64_t user) {
     Viewer v;
     v.user = user;
     v.muted = accounts_.isMuted(user);
-    v.friends = accounts_.friendsOf(user);
-    for (const uint64_t f : v.friends)
-        for (const uint64_t ff : accounts_.friendsOf(f))
-            if (ff != user && !v.friends.contains(ff)) v.friendsOfFriends.insert(ff);
+    const std::shared_ptr<const FriendGraph::Circle> circle = accounts_.circleOf(user);
+    v.friends = circle->friends;
+    v.friendsOfFriends = circle->friendsOfFriends;
     return v;
 }
 

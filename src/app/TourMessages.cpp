@@ -88,7 +88,8 @@ int alertsSaying(QWidget* window, const QString& message) {
     return count;
 }
 
-bool allRowsOf(const std::vector<std::shared_ptr<Feed>>& list, uint64_t userId) {
+template <class List>
+bool allRowsOf(const List& list, uint64_t userId) {
     for (const auto& feed : list)
         if (feed->DBUid != userId) return false;
     return true;

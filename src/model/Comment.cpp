@@ -11,6 +11,6 @@ const RecordClass& Comment::metaClass() {
          XJ_FIELD(Comment, comment), XJ_FIELD(Comment, avatarId), XJ_FIELD(Comment, createTime),
          XJ_FIELD(Comment, likeNum), XJ_FIELD(Comment, floorNum),
          XJ_FIELD(Comment, isOwnZanComment)},
-        QStringLiteral("commentId"));
+        QStringLiteral("commentId"), {QStringLiteral("feedId")});
     return meta;
 }

@@ -11,6 +11,6 @@ const RecordClass& Feed::metaClass() {
          XJ_FIELD(Feed, likeNum), XJ_FIELD(Feed, commentNum), XJ_FIELD(Feed, addressStr),
          XJ_FIELD(Feed, isOwnZanFeed), XJ_FIELD(Feed, canComment), XJ_FIELD(Feed, contentStr),
          XJ_FIELD(Feed, imageStr)},
-        QStringLiteral("feedId"));
+        QStringLiteral("feedId"), {QStringLiteral("DBUid")});
     return meta;
 }

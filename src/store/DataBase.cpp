@@ -89,7 +89,10 @@ void DataBase::openFile(const QString& path) {
             // survives a crash of the app (not of the OS) without losing committed rows.
             connection->exec("PRAGMA journal_mode=WAL");
             connection->exec("PRAGMA synchronous=NORMAL");
-            connection->exec("PRAGMA mmap_size=268435456");  // reads without copying pages
+            // No memory map: an index's pages lie all over a large file, and a map touched
+            // along them keeps the whole file resident. Reads go through SQLite's own
+            // bounded page cache instead.
+            connection->exec("PRAGMA mmap_size=0");
             connection->exec("select count(*) from sqlite_master");
             database = std::move(connection);
             return;

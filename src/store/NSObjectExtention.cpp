@@ -1,6 +1,7 @@
 #include "store/NSObjectExtention.h"
 
 #include "store/DataBase.h"
+#include "store/TableObserver.h"
 
 bool NSObjectExtention::synchronize(const QString& tableName) {
     const RecordClass& meta = recordClass();
@@ -10,11 +11,18 @@ bool NSObjectExtention::synchronize(const QString& tableName) {
     values.reserve(meta.propertys().size());
     for (const RecordField& field : meta.propertys())
         values.push_back(field.value(*this));
-    if (meta.registTable(tableName) && database.executeUpdate(meta.updateSql(tableName), values))
+    const QString table = tableName.isEmpty() ? meta.defaultTableName() : tableName;
+    const auto save = [&] {
+        if (!meta.registTable(tableName)) return false;
+        TableObserver::willSave(table, *this);
+        if (!database.executeUpdate(meta.updateSql(tableName), values)) return false;
+        TableObserver::saved(table, *this);
         return true;
+    };
+    if (save()) return true;
     // The file turned out corrupt and a fresh one was started: the record goes there.
     if (database.generation() == generation) return false;
-    return meta.registTable(tableName) && database.executeUpdate(meta.updateSql(tableName), values);
+    return save();
 }
 
 QVariantMap NSObjectExtention::serialization() const {

@@ -53,11 +53,18 @@ QString columnTypeText(ColumnType type) {
 }
 
 RecordClass::RecordClass(QString className, std::vector<RecordField> fields, QString primaryKey,
-                         int databaseType)
+                         std::vector<QString> listedBy, int databaseType)
     : className_(std::move(className)),
       fields_(std::move(fields)),
       primaryKey_(std::move(primaryKey)),
+      listedBy_(std::move(listedBy)),
       databaseType_(databaseType) {}
+
+const RecordField* RecordClass::field(const QString& name) const {
+    for (const RecordField& field : fields_)
+        if (field.name == name) return &field;
+    return nullptr;
+}
 
 DataBase& RecordClass::database() const {
     if (databaseType_ != 0) return UserDataBaseManager::sharedInstance();
@@ -103,6 +110,11 @@ bool RecordClass::registTable(const QString& tableName) const {
             registered = db.registerTable(createSql(table));
         }
     }
+    // Like a missing column, a missing index is added whatever the table's age; a failure
+    // only makes the lists slower.
+    if (registered)
+        for (const QString& column : listedBy_)
+            db.executeUpdate(indexSql(table, column));
     // A file set aside meanwhile has taken the table with it: not remembered as there.
     registrationCache()[table] = registered && db.generation() == generation;
     return registered;
@@ -139,6 +151,13 @@ QString RecordClass::updateSql(const QString& tableName) const {
                             .arg(table, names.join(','), marks.join(','));
     cache.emplace(table, sql);
     return sql;
+}
+
+QString RecordClass::indexSql(const QString& tableName, const QString& column) const {
+    const QString table = tableOrDefault(tableName);
+    if (table.isNull() || !field(column)) return {};
+    return QStringLiteral("create index if not exists %1_by_%2 on %1 (%2, %3)")
+        .arg(table, column, primaryKey_);
 }
 
 QString RecordClass::queryWithSelect(const QString& select, const QString& condition,

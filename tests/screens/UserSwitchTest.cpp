@@ -44,7 +44,8 @@ class UserSwitchTest : public MessagesFixture {
         ASSERT_NE(target, nullptr) << button;
         target->click();
     }
-    static std::vector<uint64_t> ids(const std::vector<std::shared_ptr<Feed>>& list) {
+    template <class List>
+    static std::vector<uint64_t> ids(const List& list) {
         std::vector<uint64_t> found;
         for (const auto& feed : list)
             found.push_back(feed->feedId);

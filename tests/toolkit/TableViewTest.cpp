@@ -24,6 +24,8 @@ class RowCell : public TableViewCell {
 class Feed : public TableViewDataSource, public TableViewDelegate {
   public:
     int sections = 10'000;
+    int alikeFrom = -1;
+    int heightQuestions = 0;
     bool withHeaders = false;
     std::vector<IndexPath> displayed;
     std::vector<IndexPath> selected;
@@ -31,6 +33,7 @@ class Feed : public TableViewDataSource, public TableViewDelegate {
 
     int numberOfSectionsInTableView(TableView&) override { return sections; }
     int numberOfRowsInSection(TableView&, int) override { return 1; }
+    int sectionsAlikeFrom(TableView&) override { return alikeFrom; }
     TableViewCell* cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath) override {
         auto* cell =
             static_cast<RowCell*>(table.dequeueReusableCellWithIdentifier(QStringLiteral("row")));
@@ -38,7 +41,10 @@ class Feed : public TableViewDataSource, public TableViewDelegate {
         cell->label->setText(QString::number(indexPath.section));
         return cell;
     }
-    double heightForRowAtIndexPath(TableView&, const IndexPath&) override { return 320; }
+    double heightForRowAtIndexPath(TableView&, const IndexPath&) override {
+        ++heightQuestions;
+        return 320;
+    }
     double heightForHeaderInSection(TableView&, int section) override {
         return section == 0 ? 0.1 : 10;
     }
@@ -63,6 +69,31 @@ class Feed : public TableViewDataSource, public TableViewDelegate {
     void scrollViewDidEndDecelerating(TableView&) override {
         scrollEvents.push_back("didEndDecelerating");
     }
+};
+
+// Sections of different shapes first, then alike ones: two rows of 100 and 50 under a
+// 10-point header; the same with or without telling the table so.
+class Mixed : public TableViewDataSource, public TableViewDelegate {
+  public:
+    explicit Mixed(bool tell) : tell_(tell) {}
+    int numberOfSectionsInTableView(TableView&) override { return 500; }
+    int numberOfRowsInSection(TableView&, int section) override {
+        return section == 0 ? 3 : section == 1 ? 0 : 2;
+    }
+    int sectionsAlikeFrom(TableView&) override { return tell_ ? 2 : -1; }
+    TableViewCell* cellForRowAtIndexPath(TableView& table, const IndexPath&) override {
+        auto* cell = table.dequeueReusableCellWithIdentifier(QStringLiteral("row"));
+        return cell ? cell : new RowCell;
+    }
+    double heightForRowAtIndexPath(TableView&, const IndexPath& indexPath) override {
+        return indexPath.section == 0 ? 44 : indexPath.row == 0 ? 100 : 50;
+    }
+    double heightForHeaderInSection(TableView&, int section) override {
+        return section == 1 ? 20 : section == 0 ? 0 : 10;
+    }
+
+  private:
+    bool tell_;
 };
 
 class TableViewTest : public testing::Test {
@@ -223,4 +254,67 @@ TEST_F(TableViewTest, PullingDownPastTheTriggerRefreshesUntilTheControlEnds) {
     EXPECT_EQ(table.pullDistance(), 0);
     EXPECT_EQ(table.cellForRowAtIndexPath({0, 0})->y(), 0);
     EXPECT_EQ(refreshes, 1);
+}
+
+TEST(TableViewAlike, SectionsToldAlikeLayOutAsWhenAskedOneByOne) {
+    MainQueue::shared().useManualClock();
+    Mixed askedSource(false), toldSource(true);
+    TableView asked, told;
+    for (auto [table, source] : {std::pair{&asked, &askedSource}, std::pair{&told, &toldSource}}) {
+        table->setDataSource(source);
+        table->setDelegate(source);
+        table->resize(320, 568);
+        table->show();
+        table->reloadData();
+    }
+    ASSERT_EQ(told.numberOfSections(), asked.numberOfSections());
+    EXPECT_DOUBLE_EQ(told.contentHeight(), asked.contentHeight());
+    for (int section = 0; section < 500; section += 7) {
+        EXPECT_EQ(told.numberOfRowsInSection(section), asked.numberOfRowsInSection(section));
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(told.rectForRowAtIndexPath({section, row}),
+                      asked.rectForRowAtIndexPath({section, row}))
+                << section << "/" << row;
+    }
+    for (const double offset : {0.0, 100.0, 152.0, 172.0, 5'000.0, 70'000.0, 79'000.0}) {
+        asked.setContentOffset(offset);
+        told.setContentOffset(offset);
+        EXPECT_EQ(told.indexPathsForVisibleRows(), asked.indexPathsForVisibleRows()) << offset;
+        for (int y = -5; y < 568; y += 3)
+            EXPECT_EQ(told.indexPathForRowAtPoint({10, y}), asked.indexPathForRowAtPoint({10, y}))
+                << offset << " + " << y;
+    }
+}
+
+TEST_F(TableViewTest, AMillionAlikeSectionsAreLaidOutAtOnce) {
+    feed.sections = 1'000'000;
+    feed.alikeFrom = 1;
+    feed.heightQuestions = 0;
+    table.reloadData();
+    EXPECT_NEAR(table.contentHeight(), 1'000'000.0 * 320 + 999'999.0 * 10 + 0.1, 0.01);
+    EXPECT_LE(feed.heightQuestions, 2) << "one section laid out one by one, one for the rest";
+    table.scrollToRowAtIndexPath({999'999, 0});
+    auto* last = static_cast<RowCell*>(table.cellForRowAtIndexPath({999'999, 0}));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->label->text(), QStringLiteral("999999"));
+    EXPECT_EQ(table.indexPathForRowAtPoint({10, 300}), (IndexPath{999'999, 0}));
+    table.setContentOffset(330.0 * 500'000 - 5);
+    EXPECT_EQ(table.indexPathForRowAtPoint({10, 2}), std::nullopt) << "the gap above the row";
+    EXPECT_EQ(table.indexPathForRowAtPoint({10, 8}), (IndexPath{500'000, 0}));
+    EXPECT_LE(table.cellsCreated(), 4);
+}
+
+TEST_F(TableViewTest, ReloadingFromASectionKeepsTheCellsBeforeIt) {
+    feed.sections = 3;
+    table.reloadData();
+    TableViewCell* first = table.cellForRowAtIndexPath({0, 0});
+    ASSERT_NE(first, nullptr);
+    feed.displayed.clear();
+    feed.sections = 300;
+    table.reloadSectionsFrom(1);
+    EXPECT_EQ(table.numberOfSections(), 300);
+    EXPECT_EQ(table.cellForRowAtIndexPath({0, 0}), first);
+    EXPECT_EQ(feed.displayed, (std::vector<IndexPath>{{1, 0}})) << "only the later rows again";
+    table.setContentOffset(330 * 290);
+    EXPECT_EQ(table.indexPathsForVisibleRows().back().section, 291);
 }

@@ -22,8 +22,6 @@
 #include "screens/messages/MessageViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
-#include "store/IdCondition.h"
-#include "store/UserDataBaseManager.h"
 #include "toolkit/controls/ShimmerLabel.h"
 #include "toolkit/lists/RefreshControl.h"
 #include "toolkit/lists/TableView.h"
@@ -56,8 +54,17 @@ void MainViewController::showAsRoot() {
     LogicManager::sharedInstance().setRootViewContrllerWithNavigationBar(&sharedInstance());
 }
 
-MainViewController::MainViewController() {
+MainViewController::MainViewController() : feedDataArray_(QString(), QStringLiteral("DBUid"), 0) {
     setObjectName(QStringLiteral("MainViewController"));
+    // Counting a large cache goes on after the first frame; the rows found join at the end,
+    // after every section shown so far but the last card.
+    feedDataArray_.onCounted = [this](std::size_t previous) {
+        if (!feedTableView_) return;
+        if (previous < 6)
+            feedTableView_->reloadData();
+        else
+            feedTableView_->reloadSectionsFrom(static_cast<int>(previous) + 2);
+    };
     // One timeline for the whole process: it must follow whoever is signed in.
     for (const QString& name :
          {UserInfo::kSignedInUserChanged, UserInfo::kSignedInUserTracesCleared})
@@ -66,13 +73,16 @@ MainViewController::MainViewController() {
 }
 
 void MainViewController::reloadForSignedInUser() {
-    feedDataArray_.clear();
-    if (!feedTableView_) return;  // not loaded yet: it reads the rows of the user of that time
+    if (!feedTableView_) {
+        // Not loaded yet: nothing of the user before stays held.
+        feedDataArray_.reloadFor(UserInfo::myselfInstance().userId);
+        return;
+    }
     endRefreshing();
     for (ShareBlurView* overlay : feedTableView_->findChildren<ShareBlurView*>())
         overlay->removeFromSuperview();
     feedTableView_->setContentOffset(0);
-    fetchFeedsDataFromDB();
+    reloadFromCache();
 }
 
 bool MainViewController::phoneBookPending() {
@@ -128,14 +138,8 @@ void MainViewController::endRefreshing() {
     if (refreshControl_ && refreshControl_->isRefreshing()) refreshControl_->endRefreshing();
 }
 
-void MainViewController::fetchFeedsDataFromDB() {
-    feedDataArray_.clear();
-    std::vector<Feed> stored = UserDataBaseManager::sharedInstance().queryWithClass<Feed>(
-        QString(), whereIdEquals(QStringLiteral("DBUid"), UserInfo::myselfInstance().userId));
-    feedDataArray_.reserve(stored.size());
-    // The rows come by ascending feedId; the newest is shown first.
-    for (auto it = stored.rbegin(); it != stored.rend(); ++it)
-        feedDataArray_.push_back(std::make_shared<Feed>(std::move(*it)));
+void MainViewController::reloadFromCache() {
+    feedDataArray_.reloadFor(UserInfo::myselfInstance().userId);
     if (feedTableView_) feedTableView_->reloadData();
 }
 
@@ -144,7 +148,11 @@ void MainViewController::sendPackForFeedsDataFromNetWork() {
         [this](const RequestResult& result) {
             if (!result.arrived) return NetworkNotice::show(this, NetworkNotice::kRefreshFailed);
             endRefreshing();
-            if (result.ok) fetchFeedsDataFromDB();
+            if (!result.ok) return;
+            // The page joined the list as it was stored; secrets taken off the list come back
+            // as they would from a fresh read.
+            feedDataArray_.showHidden();
+            if (feedTableView_) feedTableView_->reloadData();
         },
         this);
 }
@@ -294,6 +302,7 @@ void MainViewController::tableViewDidSelectedIndexForCell(bool phoneBook,
 }
 
 void MainViewController::gotoDetailViewCtl(const std::shared_ptr<Feed>& feed, bool animated) {
+    if (!feed) return;  // the row left the cache behind the list's back
     auto* detail = new DetailSecretViewController;
     detail->setSignalFeed(feed);
     if (NavigationController* stack = navigationController())

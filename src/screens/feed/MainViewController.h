@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/Feed.h"
+#include "store/RecordWindow.h"
 #include "toolkit/lists/TableViewDataSource.h"
 #include "toolkit/lists/TableViewDelegate.h"
 #include "toolkit/navigation/MessageComposeViewController.h"
@@ -36,7 +37,9 @@ class MainViewController : public ViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 
-    void fetchFeedsDataFromDB();
+    // The list as the cache holds it for the signed-in user now.
+    void reloadFromCache();
+    void fetchFeedsDataFromDB() { reloadFromCache(); }
     // The signed-in user changed, or her cached rows were cleared: nothing of the rows shown
     // so far stays; the list is read again for whoever is signed in now.
     void reloadForSignedInUser();
@@ -61,7 +64,8 @@ class MainViewController : public ViewController,
     void showCellCommitFriend(MainViewCell* cell, const QString& identifyStr);
     void messageComposeViewControllerDidFinish(MessageComposeViewController& controller);
 
-    const std::vector<std::shared_ptr<Feed>>& feedDataArray() const { return feedDataArray_; }
+    // The secrets, newest first, read from the cache a page at a time as rows are shown.
+    const RecordWindow<Feed>& feedDataArray() const { return feedDataArray_; }
     TableView* feedTableView() const { return feedTableView_; }
     MessageComposeViewController* messageCtl() const { return messageCtl_; }
     // Phone-book state read for the map: the card shows while "PhoneBook" is 2.
@@ -70,6 +74,7 @@ class MainViewController : public ViewController,
     // Table data source and delegate.
     int numberOfSectionsInTableView(TableView& table) override;
     int numberOfRowsInSection(TableView&, int) override { return 1; }
+    int sectionsAlikeFrom(TableView&) override { return 1; }
     TableViewCell* cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath) override;
     double heightForRowAtIndexPath(TableView&, const IndexPath&) override { return 320; }
     double heightForHeaderInSection(TableView&, int section) override;
@@ -93,6 +98,6 @@ class MainViewController : public ViewController,
 
     TableView* feedTableView_ = nullptr;
     RefreshControl* refreshControl_ = nullptr;
-    std::vector<std::shared_ptr<Feed>> feedDataArray_;
+    RecordWindow<Feed> feedDataArray_;
     QPointer<MessageComposeViewController> messageCtl_;
 };

@@ -129,11 +129,7 @@ void MainViewController::showOtherAgainst(MainViewCell* cell) {
     panel->handleMainCellOtherRemoveBlock = [this, feedId] {
         // Off the list only: the stored copy comes back at the next reload. Found by its id:
         // the list may have been read again since the panel opened.
-        const auto it = std::find_if(
-            feedDataArray_.begin(), feedDataArray_.end(),
-            [feedId](const std::shared_ptr<Feed>& shown) { return shown->feedId == feedId; });
-        if (it == feedDataArray_.end()) return;
-        feedDataArray_.erase(it);
+        if (!feedDataArray_.hide(feedId)) return;
         feedTableView_->reloadData();
     };
     panel->makeReportReasonViewShowBlock = [this] {

@@ -42,7 +42,7 @@ void TableView::connectScroller() {
 
 int TableView::numberOfRowsInSection(int section) const {
     if (section < 0 || section >= numberOfSections()) return 0;
-    return sections_[static_cast<std::size_t>(section)].rowCount;
+    return rowsIn(section);
 }
 
 void TableView::reloadData() {
@@ -52,30 +52,141 @@ void TableView::reloadData() {
     for (const auto& [section, header] : visibleHeaders_)
         header->deleteLater();
     visibleHeaders_.clear();
+    computeGeometry();
+    updateScrollRange();
+    layoutVisibleRows();
+}
+
+void TableView::reloadSectionsFrom(int first) {
+    computeGeometry();
+    const int keep = std::min(first, sectionCount_);
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        if (it->first.section < keep) {
+            ++it;
+        } else {
+            recycle(it->second);
+            it = visible_.erase(it);
+        }
+    }
+    for (auto it = visibleHeaders_.begin(); it != visibleHeaders_.end();) {
+        if (it->first < keep) {
+            ++it;
+        } else {
+            it->second->deleteLater();
+            it = visibleHeaders_.erase(it);
+        }
+    }
+    updateScrollRange();
+    layoutVisibleRows();
+}
+
+void TableView::computeGeometry() {
     sections_.clear();
     rows_.clear();
+    alikeRows_.clear();
+    sectionCount_ = dataSource_ ? std::max(0, dataSource_->numberOfSectionsInTableView(*this)) : 0;
+    const int alike = dataSource_ ? dataSource_->sectionsAlikeFrom(*this) : -1;
+    alikeFrom_ = alike >= 0 && alike < sectionCount_ ? alike : sectionCount_;
+    const auto headerOf = [this](int section) {
+        return delegate_ ? std::max(0.0, delegate_->heightForHeaderInSection(*this, section)) : 0;
+    };
+    const auto heightOf = [this](const IndexPath& indexPath) {
+        return delegate_ ? std::max(0.0, delegate_->heightForRowAtIndexPath(*this, indexPath)) : 44;
+    };
     double top = inset_.top() + tableHeaderHeight_;
-    const int sectionCount =
-        dataSource_ ? std::max(0, dataSource_->numberOfSectionsInTableView(*this)) : 0;
-    sections_.reserve(static_cast<std::size_t>(sectionCount));
-    for (int section = 0; section < sectionCount; ++section) {
-        const double header =
-            delegate_ ? std::max(0.0, delegate_->heightForHeaderInSection(*this, section)) : 0;
+    sections_.reserve(static_cast<std::size_t>(alikeFrom_));
+    for (int section = 0; section < alikeFrom_; ++section) {
+        const double header = headerOf(section);
         const int rowCount = std::max(0, dataSource_->numberOfRowsInSection(*this, section));
         sections_.push_back({top, header, rows_.size(), rowCount});
         top += header;
         for (int row = 0; row < rowCount; ++row) {
-            const IndexPath indexPath{section, row};
-            const double height =
-                delegate_ ? std::max(0.0, delegate_->heightForRowAtIndexPath(*this, indexPath))
-                          : 44;
-            rows_.push_back({indexPath, top, height});
+            const double height = heightOf({section, row});
+            rows_.push_back({top, height});
             top += height;
         }
     }
+    alikeTop_ = top;
+    alikeStride_ = 0;
+    if (alikeFrom_ < sectionCount_) {
+        alikeHeader_ = headerOf(alikeFrom_);
+        double offset = alikeHeader_;
+        const int rowCount = std::max(0, dataSource_->numberOfRowsInSection(*this, alikeFrom_));
+        for (int row = 0; row < rowCount; ++row) {
+            const double height = heightOf({alikeFrom_, row});
+            alikeRows_.push_back({offset, height});
+            offset += height;
+        }
+        alikeStride_ = offset;
+        top += alikeStride_ * (sectionCount_ - alikeFrom_);
+    }
     contentHeight_ = top - inset_.top();
-    updateScrollRange();
-    layoutVisibleRows();
+}
+
+double TableView::sectionTop(int section) const {
+    if (section < alikeFrom_) return sections_[static_cast<std::size_t>(section)].top;
+    return alikeTop_ + alikeStride_ * (section - alikeFrom_);
+}
+
+double TableView::headerHeight(int section) const {
+    if (section < alikeFrom_) return sections_[static_cast<std::size_t>(section)].headerHeight;
+    return alikeHeader_;
+}
+
+int TableView::rowsIn(int section) const {
+    if (section < alikeFrom_) return sections_[static_cast<std::size_t>(section)].rowCount;
+    return static_cast<int>(alikeRows_.size());
+}
+
+TableView::Span TableView::rowSpan(int section, int row) const {
+    if (section < alikeFrom_)
+        return rows_[sections_[static_cast<std::size_t>(section)].firstRow +
+                     static_cast<std::size_t>(row)];
+    const Span& shape = alikeRows_[static_cast<std::size_t>(row)];
+    return {sectionTop(section) + shape.top, shape.height};
+}
+
+int TableView::sectionAt(double y) const {
+    if (alikeFrom_ < sectionCount_ && y >= alikeTop_) {
+        if (alikeStride_ <= 0) return sectionCount_;
+        const double index = std::floor((y - alikeTop_) / alikeStride_);
+        return static_cast<int>(std::min<double>(alikeFrom_ + index, sectionCount_));
+    }
+    // Sections laid out one by one: the first whose end (the next one's top) is below y.
+    const auto endOf = [this](int section) {
+        return section + 1 < sectionCount_ ? sectionTop(section + 1)
+                                           : inset_.top() + contentHeight_;
+    };
+    int low = 0;
+    int high = alikeFrom_;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (endOf(middle) <= y)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+int TableView::rowAt(int section, double y) const {
+    int low = 0;
+    int high = rowsIn(section);
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const Span span = rowSpan(section, middle);
+        if (span.top + span.height <= y)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+std::optional<TableView::Span> TableView::rowSpanOf(const IndexPath& indexPath) const {
+    if (indexPath.section < 0 || indexPath.section >= numberOfSections()) return std::nullopt;
+    if (indexPath.row < 0 || indexPath.row >= rowsIn(indexPath.section)) return std::nullopt;
+    return rowSpan(indexPath.section, indexPath.row);
 }
 
 void TableView::updateScrollRange() {
@@ -93,18 +204,10 @@ void TableView::recycle(TableViewCell* cell) {
     pool_.recycle(cell);
 }
 
-std::optional<std::size_t> TableView::rowIndex(const IndexPath& indexPath) const {
-    if (indexPath.section < 0 || indexPath.section >= numberOfSections()) return std::nullopt;
-    const SectionGeometry& section = sections_[static_cast<std::size_t>(indexPath.section)];
-    if (indexPath.row < 0 || indexPath.row >= section.rowCount) return std::nullopt;
-    return section.firstRow + static_cast<std::size_t>(indexPath.row);
-}
-
 QRectF TableView::rectForRowAtIndexPath(const IndexPath& indexPath) const {
-    const auto index = rowIndex(indexPath);
-    if (!index) return {};
-    const RowGeometry& row = rows_[*index];
-    return {0, row.top, static_cast<double>(viewport()->width()), row.height};
+    const auto span = rowSpanOf(indexPath);
+    if (!span) return {};
+    return {0, span->top, static_cast<double>(viewport()->width()), span->height};
 }
 
 TableViewCell* TableView::cellForRowAtIndexPath(const IndexPath& indexPath) const {
@@ -121,13 +224,14 @@ std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(const QPoint& viewportPoint) const {
     const double y = viewTop() + viewportPoint.y();
-    const auto it =
-        std::upper_bound(rows_.begin(), rows_.end(), y,
-                         [](double value, const RowGeometry& row) { return value < row.top; });
-    if (it == rows_.begin()) return std::nullopt;
-    const RowGeometry& row = *(it - 1);
-    if (y >= row.top + row.height) return std::nullopt;  // in a header below the row
-    return row.indexPath;
+    if (y < 0) return std::nullopt;
+    const int section = sectionAt(y);
+    if (section >= numberOfSections()) return std::nullopt;
+    const int row = rowAt(section, y);
+    if (row >= rowsIn(section)) return std::nullopt;
+    const Span span = rowSpan(section, row);
+    if (y < span.top) return std::nullopt;  // in the section's header
+    return IndexPath{section, row};
 }
 
 void TableView::setTableHeaderView(QWidget* view) {
@@ -176,13 +280,22 @@ void TableView::layoutVisibleRows() {
     const int width = viewport()->width();
     layoutTableHeaderView(top);
 
-    // First row that ends below the top edge, then every row that starts above the bottom.
-    auto first = std::partition_point(rows_.begin(), rows_.end(), [top](const RowGeometry& row) {
-        return row.top + row.height <= top;
-    });
-    std::map<IndexPath, const RowGeometry*> wanted;
-    for (auto it = first; it != rows_.end() && it->top < bottom; ++it)
-        if (it->height > 0) wanted.emplace(it->indexPath, &*it);
+    // The rows and headers of the sections from the one that ends below the top edge on,
+    // until one starts below the bottom edge.
+    std::map<IndexPath, Span> wanted;
+    std::map<int, Span> wantedHeaders;
+    for (int section = sectionAt(top); section < numberOfSections(); ++section) {
+        const double sectionStart = sectionTop(section);
+        if (sectionStart >= bottom) break;
+        const double header = headerHeight(section);
+        if (header >= 1 && sectionStart + header > top)
+            wantedHeaders.emplace(section, Span{sectionStart, header});
+        for (int row = rowAt(section, top); row < rowsIn(section); ++row) {
+            const Span span = rowSpan(section, row);
+            if (span.top >= bottom) break;
+            if (span.height > 0) wanted.emplace(IndexPath{section, row}, span);
+        }
+    }
 
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (wanted.contains(it->first)) {
@@ -202,23 +315,14 @@ void TableView::layoutVisibleRows() {
             if (cell->parentWidget() != viewport()) cell->setParent(viewport());
             visible_.emplace(indexPath, cell);
         }
-        cell->setGeometry(0, static_cast<int>(std::lround(row->top - top)), width,
-                          static_cast<int>(std::lround(row->height)));
+        cell->setGeometry(0, static_cast<int>(std::lround(row.top - top)), width,
+                          static_cast<int>(std::lround(row.height)));
         if (appearing) {
             if (delegate_) delegate_->willDisplayCell(*this, cell, indexPath);
             cell->show();
         }
     }
 
-    // Header views of the sections whose header is on screen.
-    std::map<int, const SectionGeometry*> wantedHeaders;
-    for (std::size_t s = 0; s < sections_.size(); ++s) {
-        const SectionGeometry& section = sections_[s];
-        if (section.headerHeight >= 1 && section.top < bottom &&
-            section.top + section.headerHeight > top)
-            wantedHeaders.emplace(static_cast<int>(s), &section);
-        if (section.top >= bottom) break;
-    }
     for (auto it = visibleHeaders_.begin(); it != visibleHeaders_.end();) {
         if (wantedHeaders.contains(it->first)) {
             ++it;
@@ -239,8 +343,8 @@ void TableView::layoutVisibleRows() {
             visibleHeaders_.emplace(section, header);
         }
         if (header)
-            header->setGeometry(0, static_cast<int>(std::lround(geometry->top - top)), width,
-                                static_cast<int>(std::lround(geometry->headerHeight)));
+            header->setGeometry(0, static_cast<int>(std::lround(geometry.top - top)), width,
+                                static_cast<int>(std::lround(geometry.height)));
     }
 }
 

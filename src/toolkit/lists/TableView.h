@@ -35,10 +35,13 @@ class TableView : public QAbstractScrollArea {
 
     // Asks the data source and delegate again for everything and redraws.
     void reloadData();
+    // The sections before `section` are unchanged (rows were added or changed after them):
+    // their cells stay as they are; the geometry and the other rows are asked for again.
+    void reloadSectionsFrom(int section);
     // A pooled cell of that identifier, or none: the data source then makes a new one.
     TableViewCell* dequeueReusableCellWithIdentifier(const QString& identifier);
 
-    int numberOfSections() const { return static_cast<int>(sections_.size()); }
+    int numberOfSections() const { return sectionCount_; }
     int numberOfRowsInSection(int section) const;
     // The cell shown for the row, or none when the row is not visible.
     TableViewCell* cellForRowAtIndexPath(const IndexPath& indexPath) const;
@@ -109,8 +112,7 @@ class TableView : public QAbstractScrollArea {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
-    struct RowGeometry {
-        IndexPath indexPath;
+    struct Span {
         double top;
         double height;
     };
@@ -120,6 +122,18 @@ class TableView : public QAbstractScrollArea {
         std::size_t firstRow;  // into rows_
         int rowCount;
     };
+
+    // Sections before alikeFrom_ are laid out one by one; the rest repeat one section's shape.
+    void computeGeometry();
+    double sectionTop(int section) const;
+    double headerHeight(int section) const;
+    int rowsIn(int section) const;
+    Span rowSpan(int section, int row) const;
+    // The first section that ends below y (numberOfSections() when none does).
+    int sectionAt(double y) const;
+    // The first row of the section that ends below y (its row count when none does).
+    int rowAt(int section, double y) const;
+    std::optional<Span> rowSpanOf(const IndexPath& indexPath) const;
 
     void layoutVisibleRows();
     void layoutTableHeaderView(double top);
@@ -135,12 +149,17 @@ class TableView : public QAbstractScrollArea {
     double viewTop() const { return contentOffset() - pull_; }
     void setPull(double pull);
     void animatePullTo(double pull);
-    std::optional<std::size_t> rowIndex(const IndexPath& indexPath) const;
 
     TableViewDataSource* dataSource_ = nullptr;
     TableViewDelegate* delegate_ = nullptr;
+    int sectionCount_ = 0;
     std::vector<SectionGeometry> sections_;
-    std::vector<RowGeometry> rows_;
+    std::vector<Span> rows_;
+    int alikeFrom_ = 0;
+    double alikeTop_ = 0;
+    double alikeStride_ = 0;
+    double alikeHeader_ = 0;
+    std::vector<Span> alikeRows_;  // relative to the section's top
     double contentHeight_ = 0;
     std::map<IndexPath, TableViewCell*> visible_;
     std::map<int, QWidget*> visibleHeaders_;

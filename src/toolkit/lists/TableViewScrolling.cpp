@@ -79,15 +79,14 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath) {
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, ScrollPosition position,
                                        bool animated) {
-    const auto index = rowIndex(indexPath);
-    if (!index) return;
-    const RowGeometry& row = rows_[*index];
+    const auto row = rowSpanOf(indexPath);
+    if (!row) return;
     // What the insets leave visible of the viewport.
     const double visible = viewport()->height() - inset_.top() - inset_.bottom();
-    double y = row.top - inset_.top();
-    if (position == ScrollPosition::Bottom) y = row.top + row.height - inset_.top() - visible;
+    double y = row->top - inset_.top();
+    if (position == ScrollPosition::Bottom) y = row->top + row->height - inset_.top() - visible;
     if (position == ScrollPosition::Middle)
-        y = row.top + row.height / 2 - inset_.top() - visible / 2;
+        y = row->top + row->height / 2 - inset_.top() - visible / 2;
     setContentOffset(std::clamp(y, 0.0, maxContentOffset()), animated);
 }
 
