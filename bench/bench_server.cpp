@@ -333,7 +333,7 @@ int main(int argc, char* argv[]) {
         print(clients == 1 ? "pages, 1 client" : "pages, 16 clients", pages, seconds);
     }
 
-    // Readers while 4 connections sign in again and again.
+    // Readers while 4 connections sign in again and again, as users no reader is.
     for (const int clients : {1, 16}) {
         const Tally flood = runClients(clients + 4, [&](int c) {
             if (c < clients)
@@ -342,7 +342,7 @@ int main(int argc, char* argv[]) {
             Tally tally;
             Connection connection(port);
             const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-            const User& user = readers[static_cast<std::size_t>(c)];
+            const User& user = readers[static_cast<std::size_t>(46 + c - clients)];
             while (connection.ok() && Clock::now() < end)
                 if (!timed(tally, "sign-in", [&] { return signIn(connection, user); })) break;
             return tally;
@@ -352,7 +352,7 @@ int main(int argc, char* argv[]) {
               flood, seconds);
     }
 
-    // The floods above used up some readers' first keys (a user keeps ten).
+    // The floods above used up the first keys of the users they signed in (a user keeps ten).
     for (User& reader : readers)
         reader.key = server.sessions().issue(reader.id).toStdString();
     const auto oneHash = Clock::now();
