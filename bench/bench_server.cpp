@@ -4,8 +4,9 @@
 //      beside the floor of the same run: between its pages the client sends an operation the
 //      server does not know (framed, dispatched and answered -1 at once). Run it once as it is
 //      and once under `taskset -c 0` (server and clients on one core);
-//   2. the same 16 page readers while 4 connections sign in without pause;
-//   3. a mixed load from 50 clients: sign-ins, pages, details, likes, comments, publishes.
+//   2. 1 and 16 page readers while 4 connections sign in without pause;
+//   3. a mixed load from 50 signed-in clients: pages, details, likes, comments, publishes, and
+//      each client signs in once more at a random moment of the run.
 // Every figure counts requests lost (no reply, a wrong one, a closed connection).
 #include <SQLiteCpp/Transaction.h>
 #include <arpa/inet.h>
@@ -113,13 +114,14 @@ class Connection {
 // Latencies per kind of request, and what was lost.
 struct Tally {
     std::map<std::string, std::vector<double>> micros;
+    std::map<std::string, uint64_t> refused;  // answered with a non-zero code
     uint64_t lost = 0;
-    uint64_t refused = 0;  // answered with a non-zero code
     void add(const Tally& other) {
         for (const auto& [kind, values] : other.micros)
             micros[kind].insert(micros[kind].end(), values.begin(), values.end());
+        for (const auto& [kind, count] : other.refused)
+            refused[kind] += count;
         lost += other.lost;
-        refused += other.refused;
     }
 };
 
@@ -141,7 +143,7 @@ std::optional<Package> timed(Tally& tally, const std::string& kind, Fn&& send) {
     }
     tally.micros[kind].push_back(
         std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-    if (reply->readResultCode() != 0) ++tally.refused;
+    if (reply->readResultCode() != 0) ++tally.refused[kind];
     return reply;
 }
 
@@ -175,13 +177,15 @@ void print(const char* title, const Tally& tally, double seconds) {
     uint64_t total = 0;
     for (const auto& [kind, values] : tally.micros)
         total += values.size();
-    std::printf("%s: %.0f requests/s, lost %llu, refused %llu\n", title,
-                static_cast<double>(total) / seconds, static_cast<unsigned long long>(tally.lost),
-                static_cast<unsigned long long>(tally.refused));
-    std::printf("  %-10s %9s %11s %11s\n", "request", "count", "p50 (us)", "p99 (us)");
+    std::printf("%s: %.0f requests/s, lost %llu\n", title, static_cast<double>(total) / seconds,
+                static_cast<unsigned long long>(tally.lost));
+    std::printf("  %-10s %9s %9s %11s %11s\n", "request", "count", "refused", "p50 (us)",
+                "p99 (us)");
     for (const auto& [kind, values] : tally.micros)
-        std::printf("  %-10s %9zu %11.0f %11.0f\n", kind.c_str(), values.size(),
-                    percentile(values, 0.50), percentile(values, 0.99));
+        std::printf(
+            "  %-10s %9zu %9llu %11.0f %11.0f\n", kind.c_str(), values.size(),
+            static_cast<unsigned long long>(tally.refused.count(kind) ? tally.refused.at(kind) : 0),
+            percentile(values, 0.50), percentile(values, 0.99));
 }
 
 Tally readPages(quint16 port, const User& user, double seconds, uint32_t seed) {
@@ -226,23 +230,30 @@ Tally readPagesBesideEcho(quint16 port, const User& user, double seconds) {
     return tally;
 }
 
-// One client of the mixed load: signs in, then mostly reads, sometimes acts, until the end of
-// the run (the sign-ins wait their turn at the password workers, inside the run).
+// One client of the mixed load: mostly reads, sometimes acts, and signs in once again at a
+// random moment (the sign-ins wait their turn at the password workers).
 Tally mixedClient(quint16 port, User user, double seconds, uint32_t seed) {
     Tally tally;
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    const auto start = Clock::now();
+    const auto end = start + std::chrono::duration<double>(seconds);
     Connection connection(port);
     std::mt19937 random(seed);
-    auto reply = timed(tally, "sign-in", [&] { return signIn(connection, user); });
-    if (!reply) return tally;
-    reply->readInt64();
-    user.key = reply->readString().value_or("");
+    const auto signInAt =
+        start + std::chrono::duration<double>(seconds * (random() % 1000) / 1000.0);
+    bool signedInAgain = false;
     std::vector<uint64_t> circle;
     while (connection.ok() && Clock::now() < end) {
         const uint32_t dice = random() % 100;
         const uint64_t secret = circle.empty() ? 1 : circle[random() % circle.size()];
         std::optional<Package> answer;
-        if (dice < 50 || circle.empty()) {
+        if (!signedInAgain && Clock::now() >= signInAt) {
+            signedInAgain = true;
+            answer = timed(tally, "sign-in", [&] { return signIn(connection, user); });
+            if (answer && answer->readResultCode() == 0) {
+                answer->readInt64();
+                user.key = answer->readString().value_or("");
+            }
+        } else if (dice < 50 || circle.empty()) {
             const uint64_t cursor = random() % 9990;
             answer = timed(tally, "page", [&] {
                 return connection.call(Operation::LastedFeeds, [&](Package& p) {
@@ -278,15 +289,13 @@ Tally mixedClient(quint16 port, User user, double seconds, uint32_t seed) {
                     p.supportOrCommentWithUserId(user.id, user.key, secret, 0, 4, "抱抱你");
                 });
             });
-        } else if (dice < 99 || random() % 5 != 0) {
+        } else {
             answer = timed(tally, "publish", [&] {
                 return connection.call(Operation::PublishSecret, [&](Package& p) {
                     p.publishSecretWithUserId(user.id, user.key, "",
                                               R"({"content":"今天也要加油","img":"id:4"})");
                 });
             });
-        } else {
-            answer = timed(tally, "sign-in", [&] { return signIn(connection, user); });
         }
         if (!answer) break;
     }
@@ -373,22 +382,32 @@ int main(int argc, char* argv[]) {
         percentile(floor.micros.at("page"), 0.50) / percentile(floor.micros.at("echo"), 0.50),
         percentile(floor.micros.at("page"), 0.99) / percentile(floor.micros.at("echo"), 0.99));
 
-    // 16 readers and 4 connections that sign in again and again.
-    const Tally flood = runClients(20, [&](int c) {
-        if (c < 16)
-            return readPages(port, readers[static_cast<std::size_t>(c)], seconds,
-                             static_cast<uint32_t>(c + 100));
-        Tally tally;
-        Connection connection(port);
-        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-        while (connection.ok() && Clock::now() < end)
-            if (!timed(tally, "sign-in",
-                       [&] { return signIn(connection, readers[static_cast<std::size_t>(c)]); }))
-                break;
-        return tally;
-    });
-    print("pages, 16 clients, while 4 connections sign in without pause", flood, seconds);
+    // Readers while 4 connections sign in again and again, as users no reader is.
+    for (const int clients : {1, 16}) {
+        const Tally flood = runClients(clients + 4, [&](int c) {
+            if (c < clients)
+                return readPages(port, readers[static_cast<std::size_t>(c)], seconds,
+                                 static_cast<uint32_t>(c + 100));
+            Tally tally;
+            Connection connection(port);
+            const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+            const User& user = readers[static_cast<std::size_t>(46 + c - clients)];
+            while (connection.ok() && Clock::now() < end)
+                if (!timed(tally, "sign-in", [&] { return signIn(connection, user); })) break;
+            return tally;
+        });
+        print(clients == 1 ? "pages, 1 client, while 4 connections sign in without pause"
+                           : "pages, 16 clients, while 4 connections sign in without pause",
+              flood, seconds);
+    }
 
+    // The floods above used up the first keys of the users they signed in (a user keeps ten).
+    for (User& reader : readers)
+        reader.key = server.sessions().issue(reader.id).toStdString();
+    const auto oneHash = Clock::now();
+    Crypto::hashPassword(QStringLiteral("x")).value();
+    std::printf("one Argon2id hash on this thread: %.0f ms\n\n",
+                std::chrono::duration<double, std::milli>(Clock::now() - oneHash).count());
     const Tally mixed = runClients(50, [&](int c) {
         return mixedClient(port, readers[static_cast<std::size_t>(c)], seconds,
                            static_cast<uint32_t>(c + 1000));

@@ -242,7 +242,7 @@ void DemoWorld::seed() {
         const qint64 created = start + i * (5 * kDay - 3600) / kSecretCount + pick(0, 1200);
         QString img = QStringLiteral("id:%1").arg(i % 12);
         if (i % 16 == 7) {
-            if (const auto name = uploads_.store(demoPhoto(i)).name)
+            if (const auto name = uploads_.storeOwn(demoPhoto(i)))
                 img = QStringLiteral("{{HTTP}}/download-image.cgi?") + *name;
         }
         const QString location =

@@ -195,7 +195,11 @@ void HttpFront::acceptLoop() {
             polled.push_back({connection.fd, POLLIN, 0});
             timeout = std::min(timeout, millisUntil(connection.deadline));
         }
-        if (::poll(polled.data(), polled.size(), timeout) < 0 && errno != EINTR) break;
+        if (::poll(polled.data(), polled.size(), timeout) < 0 && errno != EINTR) {
+            std::fprintf(stderr, "http: poll failed (%s), no longer accepting\n",
+                         std::strerror(errno));
+            break;
+        }
         if (stopping_) break;
         if (polled[1].revents & POLLIN) acceptAll(pending);
         // Heads: complete ones go to the workers, overlong or overdue ones are closed.

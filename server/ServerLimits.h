@@ -25,7 +25,7 @@ struct ServerLimits {
     int connections = 256;
     qint64 idleSeconds = 600;
     qint64 frameSeconds = 60;  // a frame once begun must be complete within this
-    qint64 replyBacklogBytes = 4 << 20;
+    qint64 replyBacklogBytes = 1 << 20;
     int busyTimeoutMs = 2000;
 
     // HTTP.

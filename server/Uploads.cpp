@@ -107,6 +107,12 @@ Uploads::Outcome Uploads::store(const QByteArray& bytes) const {
     return {name, 200, {}};
 }
 
+std::optional<QString> Uploads::storeOwn(const QByteArray& png) const {
+    const QString name = Crypto::randomKey() + QStringLiteral(".png");
+    if (!writeDurably(name, png)) return std::nullopt;
+    return name;
+}
+
 bool Uploads::writeDurably(const QString& name, const QByteArray& bytes) const {
     const QByteArray finalPath = QFile::encodeName(QDir(folder_).filePath(name));
     const QByteArray partPath = finalPath + ".part";
@@ -128,10 +134,10 @@ bool Uploads::writeDurably(const QString& name, const QByteArray& bytes) const {
     }
     // The name itself must survive a crash too.
     const int folder = ::open(QFile::encodeName(folder_).constData(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    if (folder < 0 || ::fsync(folder) != 0)
+        std::fprintf(stderr, "upload %s: the folder was not synced: %s\n", finalPath.constData(),
+                     std::strerror(errno));
+    if (folder >= 0) ::close(folder);
     return true;
 }
 

@@ -23,6 +23,8 @@ class Uploads {
     ~Uploads();
 
     Outcome store(const QByteArray& bytes) const;
+    // A PNG the server drew itself (the demo's photos): stored as it is.
+    std::optional<QString> storeOwn(const QByteArray& png) const;
     // The bytes and content type of a stored name; nothing for unknown or malformed names.
     std::optional<std::pair<QByteArray, QString>> load(const QString& name) const;
 

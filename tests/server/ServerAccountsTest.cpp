@@ -1,5 +1,7 @@
+#include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <QFile>
 #include <QRegularExpression>
 
 #include "Accounts.h"
@@ -162,4 +164,39 @@ TEST_F(ServerAccounts, FriendsAreTheRegisteredNumbersOfTheUsersOwnBook) {
     broken.updateContractListWithUserId(a.userId, a.key, "{not json");
     Package reply = call(broken);
     EXPECT_EQ(result(reply), -2);
+}
+
+TEST_F(ServerAccounts, AStateOfTheOlderLayoutIsMigrated) {
+    stopServer();
+    const QString received = LogicManager::encodePasswordWithsha1(QStringLiteral("123456"));
+    const QByteArray salt("fedcba9876543210");
+    {
+        QFile::remove(data.path() + QStringLiteral("/server.db"));
+        SQLite::Database old((data.path() + QStringLiteral("/server.db")).toStdString(),
+                             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        old.exec(R"SQL(
+            create table users (id integer primary key, phone text unique not null,
+                salt blob not null, hash blob not null, created integer not null);
+            create table user_keys (key text primary key, user integer not null);
+            create table codes (phone text primary key, code text not null, created integer not null);
+            insert into codes values ('13900002222', '1234:3', 0);
+            insert into user_keys values ('0123456789abcdef0123456789abcdef', 1);)SQL");
+        SQLite::Statement user(old, "insert into users values (1, '13900001111', ?, ?, 0)");
+        const QByteArray legacy = Crypto::legacyPasswordHash(received, salt);
+        user.bind(1, salt.constData(), static_cast<int>(salt.size()));
+        user.bind(2, legacy.constData(), static_cast<int>(legacy.size()));
+        user.exec();
+    }
+    startServer();
+    Package friends(Operation::FetchNumberOfFriends);
+    friends.fetchNumberOfFriendsWithUserId(1, "0123456789abcdef0123456789abcdef");
+    Package counted = call(friends);
+    EXPECT_EQ(result(counted), 0) << "a key issued before still works";
+    EXPECT_FALSE(server->database().db().tableExists("user_keys")) << "no key stays in clear";
+    EXPECT_EQ(server->database().db().execAndGet("select count(*) from codes").getInt(), 0);
+    EXPECT_EQ(signIn(QStringLiteral("13900001111")).userId, 1u) << "the old password form";
+    EXPECT_EQ(QString::fromStdString(
+                  server->database().db().execAndGet("select password from users").getString())
+                  .left(10),
+              QStringLiteral("$argon2id$"));
 }
