@@ -1,6 +1,6 @@
 #include <QString>
 
-#include "services/LogicManager.h"
+#include "services/Credentials.h"
 #include "wire/Package.h"
 
 namespace {
@@ -8,7 +8,7 @@ namespace {
 std::string hashed(std::string_view password) {
     const QString text =
         QString::fromUtf8(password.data(), static_cast<qsizetype>(password.size()));
-    return LogicManager::encodePasswordWithsha1(text).toStdString();
+    return Credentials::encodePasswordWithsha1(text).toStdString();
 }
 
 }  // namespace

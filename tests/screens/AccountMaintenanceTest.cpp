@@ -1,6 +1,7 @@
 #include <QTextBrowser>
 
 #include "model/UserInfo.h"
+#include "net/InvocationManager.h"
 #include "screens/ScreenTest.h"
 #include "screens/account/AgreementViewController.h"
 #include "screens/account/ChangepwViewController.h"
@@ -11,6 +12,8 @@
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
 #include "toolkit/navigation/NavigationController.h"
+#include "toolkit/overlays/NetworkNotice.h"
+#include "toolkit/overlays/ProgressHud.h"
 
 namespace {
 
@@ -105,6 +108,33 @@ TEST_F(AccountMaintenanceTest, PasswordChangeFailures) {
         EXPECT_FALSE(popped());
         EXPECT_EQ(UserInfo::myselfInstance().userKey, QStringLiteral("old-key"));
     }
+}
+
+// A change on its way takes no second press (it would carry the key the first revokes); one
+// that ends without a reply says so and can be tried again.
+TEST_F(AccountMaintenanceTest, OneChangeAtATime) {
+    push(new ChangepwViewController);
+    fillPasswords(QStringLiteral("123456"), QStringLiteral("654321"), QStringLiteral("654321"));
+    click(QStringLiteral("changeBtn"));
+    settle();
+    EXPECT_EQ(requestCount(), 1u);
+
+    InvocationManager::shareInstance().failAll();
+    ProgressHud* notice = NetworkNotice::overlay(screen()->window());
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->labelText(), NetworkNotice::kActionFailed);
+    EXPECT_FALSE(popped());
+
+    server().clearRequests();
+    click(QStringLiteral("changeBtn"));
+    ASSERT_TRUE(waitForRequests(1));
+    reply(request(0), [](Package& body) {
+        body.appendInt32(0);
+        body.appendString("new-key");
+    });
+    click(QStringLiteral("changeBtn"));  // while "修改密码成功" shows
+    settle();
+    EXPECT_EQ(requestCount(), 1u);
 }
 
 // The change revoked the old key: a success without a whole new key is no success, and the

@@ -10,6 +10,7 @@
 #include "toolkit/controls/TextField.h"
 #include "toolkit/navigation/BackButton.h"
 #include "toolkit/navigation/NavigationController.h"
+#include "toolkit/overlays/NetworkNotice.h"
 #include "toolkit/overlays/ProgressHud.h"
 
 namespace {
@@ -82,12 +83,21 @@ void ChangepwViewController::changePW() {
     const std::optional<QString> newPW = checkForPasswordAvailability(newPWTextField_);
     const std::optional<QString> again = checkForPasswordAvailability(againPWTextFiled_);
     if (!checkForPasswordLogic(again, newPW) || !current) return;
+    // A second change would carry the key the first one revokes.
+    if (changing_) return;
+    changing_ = true;
     Analytics::shared().event(QStringLiteral("change_password_request"));
     AccountRequests::changePassword(
-        *current, *newPW, [this](const RequestResult& result) { passwordChanged(result); }, this);
+        *current, *newPW,
+        NetworkNotice::whenUnreachable(
+            this, NetworkNotice::kActionFailed,
+            [this](const RequestResult& result) { passwordChanged(result); }),
+        this);
 }
 
 void ChangepwViewController::passwordChanged(const RequestResult& result) {
+    // After a success the screen is leaving and the old key is gone: stay closed to changes.
+    changing_ = result.ok;
     if (!result.answered) return;
     if (result.ok) {
         hud_->flash(ProgressHud::Mode::Text, QStringLiteral("修改密码成功"), 1.0,

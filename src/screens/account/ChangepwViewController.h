@@ -33,4 +33,5 @@ class ChangepwViewController : public ViewController {
     FieldPointer* changPWArrowImg_ = nullptr;
     PillButton* changeBtn_ = nullptr;
     ProgressHud* hud_ = nullptr;
+    bool changing_ = false;  // a change is on its way or done
 };
