@@ -8,6 +8,7 @@
 #include "app/AppDelegate.h"
 #include "app/PlatformSetup.h"
 #include "core/ServerConfig.h"
+#include "model/UserInfo.h"
 #include "panels/ShareBlurView.h"
 #include "platform/AddressBook.h"
 #include "screens/account/AgreementViewController.h"
@@ -127,9 +128,8 @@ void Tour::addSteps() {
         QStringLiteral("sign-in"),
         [this] {
             letGoOfTimeline();
+            UserInfo::signOutMyself();
             LogicManager& hub = LogicManager::sharedInstance();
-            hub.setPersistenceData(QVariant(), SettingsKeys::USERID);
-            hub.setPersistenceData(QVariant(), SettingsKeys::apnsToken);
             // The next start finds no address book: the timeline asks for it with its card.
             hub.setAddressBook(nullptr);
             hub.setPersistenceData(2, SettingsKeys::PhoneBook);
