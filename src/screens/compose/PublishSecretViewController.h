@@ -9,6 +9,7 @@
 
 class ActivityIndicator;
 class BarButtonItem;
+class ComposeBar;
 class ProgressHud;
 class QLabel;
 class QPushButton;
@@ -74,6 +75,10 @@ class PublishSecretViewController : public ViewController,
     void customBottomCell(TableViewCell* cell);
     bool textShouldChange(int location, int length, const QString& text);
     void textDidChange();
+    // Shown only over an empty text that is not being edited.
+    void placeholderFollowsText();
+    void updateCount();
+    void clipPicture();
     void setRightItem(QWidget* item);
     void scrollTableTo(double offset);
     ProgressHud* hud();
@@ -82,7 +87,7 @@ class PublishSecretViewController : public ViewController,
     QLabel* bottomImage = nullptr;
     TextView* pubTextView = nullptr;
     QLabel* placeHolderLabel = nullptr;
-    QWidget* bottonView = nullptr;
+    ComposeBar* bottonView = nullptr;
     QPointer<QLabel> swipImg;
     BarButtonItem* sendBtn = nullptr;
     QPointer<QWidget> rightBarBtn;
