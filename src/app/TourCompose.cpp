@@ -23,9 +23,11 @@
 #include "screens/compose/PublishSecretViewController.h"
 #include "screens/feed/MainViewController.h"
 #include "toolkit/animation/FadeAnimation.h"
+#include "toolkit/controls/KeyboardEmulator.h"
 #include "toolkit/controls/TextView.h"
 #include "toolkit/lists/TableView.h"
 #include "toolkit/navigation/ImagePickerController.h"
+#include "toolkit/navigation/NavigationBar.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/navigation/PhoneWindow.h"
 #include "toolkit/overlays/ActionSheet.h"
@@ -101,6 +103,14 @@ void clearAndLeave(PublishSecretViewController* compose) {
     compose->keyboardMiss();
 }
 
+// The bar has come up to where the phone's keyboard begins.
+bool typingSettled(PublishSecretViewController* compose) {
+    QWidget* bar = compose ? compose->findChild<QWidget*>(QStringLiteral("bottonView")) : nullptr;
+    return bar && textOf(compose) &&
+           bar->y() == PhoneWindow::kHeight - NavigationBar::kHeight -
+                           KeyboardEmulator::kKeyboardHeight - bar->height();
+}
+
 bool placeholderShows(PublishSecretViewController* compose) {
     auto* placeholder =
         compose ? compose->findChild<QLabel*>(QStringLiteral("placeHolderLabel")) : nullptr;
@@ -157,7 +167,10 @@ void Tour::addComposeSteps() {
                 overlay->removeFromSuperview();
             write(composeOn(window), kBackgroundText);
         },
-        [window] { return composeOn(window) && window->findChildren<ShareBlurView*>().isEmpty(); });
+        [window] {
+            return typingSettled(composeOn(window)) &&
+                   window->findChildren<ShareBlurView*>().isEmpty();
+        });
     step(
         QStringLiteral("compose-background-published"),
         [window] { press(window, QStringLiteral("sendBtn")); },
@@ -169,7 +182,8 @@ void Tour::addComposeSteps() {
     step(
         QStringLiteral("compose-long-text"), [window] { write(composeOn(window), kLongText); },
         [window] {
-            return textOf(composeOn(window)) && textOf(composeOn(window))->text() == kLongText;
+            return typingSettled(composeOn(window)) &&
+                   textOf(composeOn(window))->text() == kLongText;
         });
     step(
         QStringLiteral("compose-text-cleared"), [window] { clearAndLeave(composeOn(window)); },
@@ -225,7 +239,7 @@ void Tour::addComposeSteps() {
         });
     step(
         QStringLiteral("compose-photo-text"), [window] { write(composeOn(window), kPhotoText); },
-        [window] { return composeOn(window) != nullptr; });
+        [window] { return typingSettled(composeOn(window)); });
     step(
         QStringLiteral("compose-photo-published"),
         [window] { press(window, QStringLiteral("sendBtn")); },

@@ -286,6 +286,13 @@ TEST_F(ComposeTest, TheKeyboardLiftsTheBarAndItsHidingBringsItBack) {
     advance(0.3);
     EXPECT_EQ(child<QWidget>("bottonView")->pos(), QPoint(0, 270));
     EXPECT_EQ(picture->mask().boundingRect(), picture->rect()) << "all of it again";
+    // Gone while the slow lift still runs: the bar comes down and stays down.
+    compose()->keyBoardShow(216);
+    advance(0.3);
+    compose()->keyBoardHidden();
+    advance(1.2);
+    EXPECT_EQ(child<QWidget>("bottonView")->pos(), QPoint(0, 270));
+    EXPECT_EQ(picture->mask().boundingRect(), picture->rect());
 }
 
 TEST_F(ComposeTest, ThePlaceholderFollowsTheText) {

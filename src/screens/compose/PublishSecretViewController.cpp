@@ -334,7 +334,10 @@ void PublishSecretViewController::endEditing() {
 }
 
 void PublishSecretViewController::scrollTableTo(double offset) {
+    // A new scroll replaces one still running (the keyboard may come and go quickly).
+    if (tableScroll_) tableScroll_->stop();
     auto* scroll = new QVariantAnimation(publishTableView);
+    tableScroll_ = scroll;
     scroll->setStartValue(publishTableView->contentOffset());
     scroll->setEndValue(offset);
     scroll->setDuration(300);
@@ -345,13 +348,14 @@ void PublishSecretViewController::scrollTableTo(double offset) {
     scroll->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void PublishSecretViewController::keyBoardShow(int keyboardHeight) {
-    scrollTableTo(30);
-    const int y = PhoneWindow::kHeight - keyboardHeight - 50 - NavigationBar::kHeight;
+void PublishSecretViewController::moveBar(int y, int millis) {
+    // Otherwise a slow lift still running would carry the bar up again after it came down.
+    if (barMove_) barMove_->stop();
     auto* move = new QVariantAnimation(bottonView);
+    barMove_ = move;
     move->setStartValue(bottonView->pos());
     move->setEndValue(QPoint(0, y));
-    move->setDuration(1100);
+    move->setDuration(millis);
     connect(move, &QVariantAnimation::valueChanged, bottonView, [this](const QVariant& at) {
         bottonView->move(at.toPoint());
         clipPicture();
@@ -359,19 +363,16 @@ void PublishSecretViewController::keyBoardShow(int keyboardHeight) {
     move->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
+void PublishSecretViewController::keyBoardShow(int keyboardHeight) {
+    scrollTableTo(30);
+    moveBar(PhoneWindow::kHeight - keyboardHeight - 50 - NavigationBar::kHeight, 1100);
+}
+
 void PublishSecretViewController::keyBoardHidden() {
     scrollTableTo(0);
     // Only an empty text shows the placeholder again; over a text it would cover it.
     if (!pubTextView || pubTextView->text().isEmpty()) fadeTo(placeHolderLabel, 1, kFadeMillis);
-    auto* move = new QVariantAnimation(bottonView);
-    move->setStartValue(bottonView->pos());
-    move->setEndValue(QPoint(0, kBarY));
-    move->setDuration(250);
-    connect(move, &QVariantAnimation::valueChanged, bottonView, [this](const QVariant& at) {
-        bottonView->move(at.toPoint());
-        clipPicture();
-    });
-    move->start(QAbstractAnimation::DeleteWhenStopped);
+    moveBar(kBarY, 250);
 }
 
 ProgressHud* PublishSecretViewController::hud() {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QVariantAnimation>
 
 #include "toolkit/lists/TableViewDataSource.h"
 #include "toolkit/lists/TableViewDelegate.h"
@@ -81,6 +82,7 @@ class PublishSecretViewController : public ViewController,
     void clipPicture();
     void setRightItem(QWidget* item);
     void scrollTableTo(double offset);
+    void moveBar(int y, int millis);
     ProgressHud* hud();
 
     TableView* publishTableView = nullptr;
@@ -94,6 +96,7 @@ class PublishSecretViewController : public ViewController,
     QPointer<ActivityIndicator> sendIndicator;
     QPointer<ProgressHud> hud_;
     QPointer<SecretPublisher> publisher_;
+    QPointer<QVariantAnimation> tableScroll_, barMove_;
     int32_t index_ = 0;
     bool ownImage_ = false;
     bool hubSuccess_ = false;
