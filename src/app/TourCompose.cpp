@@ -3,6 +3,9 @@
 // in the timeline after a refresh.
 #include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadialGradient>
@@ -19,17 +22,23 @@
 #include "screens/compose/ImageEditorViewController.h"
 #include "screens/compose/PublishSecretViewController.h"
 #include "screens/feed/MainViewController.h"
+#include "toolkit/animation/FadeAnimation.h"
+#include "toolkit/controls/KeyboardEmulator.h"
 #include "toolkit/controls/TextView.h"
 #include "toolkit/lists/TableView.h"
 #include "toolkit/navigation/ImagePickerController.h"
+#include "toolkit/navigation/NavigationBar.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/navigation/PhoneWindow.h"
+#include "toolkit/overlays/ActionSheet.h"
 #include "toolkit/overlays/ProgressHud.h"
 
 namespace {
 
 const QString kBackgroundText = QStringLiteral("今天终于鼓起勇气，把那封信寄出去了");
 const QString kPhotoText = QStringLiteral("海边的黄昏，只想分享给你们");
+// 140 characters, the most a secret takes.
+const QString kLongText = QStringLiteral("有些话只敢在这里说出口，").repeated(12).left(140);
 
 // A sample photo, as a phone camera would give one: a 1600 × 1200 sunset over the sea.
 QString writeSamplePhoto(const QDir& directory) {
@@ -70,13 +79,42 @@ bool windowHudShows(QWidget* window, const QString& text) {
     return false;
 }
 
-// Types as a person would: the view takes the focus and the text goes in key by key.
+TextView* textOf(PublishSecretViewController* compose) {
+    return compose ? compose->findChild<TextView*>(QStringLiteral("pubTextView")) : nullptr;
+}
+
+// Types as a person would: the view takes the focus and the input method commits the text.
 void write(PublishSecretViewController* compose, const QString& text) {
-    auto* view = compose->findChild<TextView*>(QStringLiteral("pubTextView"));
+    TextView* view = textOf(compose);
     if (!view) return;
     view->setFocus();
-    view->setText(text);
-    view->setSelectedRange(static_cast<int>(text.size()), 0);
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(view, &commit);
+}
+
+// Selects everything, deletes it and taps the picture, which ends the editing.
+void clearAndLeave(PublishSecretViewController* compose) {
+    TextView* view = textOf(compose);
+    if (!view) return;
+    view->selectAll();
+    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(view, &backspace);
+    compose->keyboardMiss();
+}
+
+// The bar has come up to where the phone's keyboard begins.
+bool typingSettled(PublishSecretViewController* compose) {
+    QWidget* bar = compose ? compose->findChild<QWidget*>(QStringLiteral("bottonView")) : nullptr;
+    return bar && textOf(compose) &&
+           bar->y() == PhoneWindow::kHeight - NavigationBar::kHeight -
+                           KeyboardEmulator::kKeyboardHeight - bar->height();
+}
+
+bool placeholderShows(PublishSecretViewController* compose) {
+    auto* placeholder =
+        compose ? compose->findChild<QLabel*>(QStringLiteral("placeHolderLabel")) : nullptr;
+    return placeholder && alphaOf(placeholder) == 1.0;
 }
 
 // Bar buttons live in the navigation bar, not in their screen.
@@ -129,7 +167,10 @@ void Tour::addComposeSteps() {
                 overlay->removeFromSuperview();
             write(composeOn(window), kBackgroundText);
         },
-        [window] { return composeOn(window) && window->findChildren<ShareBlurView*>().isEmpty(); });
+        [window] {
+            return typingSettled(composeOn(window)) &&
+                   window->findChildren<ShareBlurView*>().isEmpty();
+        });
     step(
         QStringLiteral("compose-background-published"),
         [window] { press(window, QStringLiteral("sendBtn")); },
@@ -137,8 +178,34 @@ void Tour::addComposeSteps() {
     step(
         QStringLiteral("compose-again"), openCompose,
         [this] { return onScreen("PublishSecretViewController"); }, onTimeline);
+    // The longest text a secret takes, then the text cleared and left: the placeholder is back.
     step(
-        QStringLiteral("photo-editor"), [this] { click(QStringLiteral("photoBtn")); },
+        QStringLiteral("compose-long-text"), [window] { write(composeOn(window), kLongText); },
+        [window] {
+            return typingSettled(composeOn(window)) &&
+                   textOf(composeOn(window))->text() == kLongText;
+        });
+    step(
+        QStringLiteral("compose-text-cleared"), [window] { clearAndLeave(composeOn(window)); },
+        [window] { return placeholderShows(composeOn(window)); });
+    // As on a phone with a camera: the choice sheet first, then the album.
+    step(
+        QStringLiteral("compose-photo-sheet"),
+        [this] {
+            ImagePickerController::setCameraAvailable(true);
+            click(QStringLiteral("photoBtn"));
+        },
+        [window] {
+            auto* sheet = window->findChild<ActionSheet*>(QStringLiteral("photoSheet"));
+            return sheet && sheet->isVisible();
+        });
+    step(
+        QStringLiteral("photo-editor"),
+        [window] {
+            ImagePickerController::setCameraAvailable(false);
+            if (auto* sheet = window->findChild<ActionSheet*>(QStringLiteral("photoSheet")))
+                sheet->clickButtonAtIndex(1);  // "相册"
+        },
         [this, window] {
             return onScreen("ImageEditorViewController") &&
                    !windowHudShows(window, QStringLiteral("加载图片中..."));
@@ -164,11 +231,15 @@ void Tour::addComposeSteps() {
     step(
         QStringLiteral("compose-photo"), [window] { press(window, QStringLiteral("doneBtn")); },
         [this, window] {
-            return onScreen("PublishSecretViewController") && composeOn(window)->ownImage();
+            if (!onScreen("PublishSecretViewController") || !composeOn(window)->ownImage())
+                return false;
+            auto* placeholder =
+                composeOn(window)->findChild<QLabel*>(QStringLiteral("placeHolderLabel"));
+            return placeholder && alphaOf(placeholder) == 0.0;  // its fade over the photo ended
         });
     step(
         QStringLiteral("compose-photo-text"), [window] { write(composeOn(window), kPhotoText); },
-        [window] { return composeOn(window) != nullptr; });
+        [window] { return typingSettled(composeOn(window)); });
     step(
         QStringLiteral("compose-photo-published"),
         [window] { press(window, QStringLiteral("sendBtn")); },

@@ -1,7 +1,12 @@
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 #include "core/MainQueue.h"
 #include "panels/ShareBlurView.h"
@@ -271,9 +276,23 @@ TEST_F(ComposeTest, TheKeyboardLiftsTheBarAndItsHidingBringsItBack) {
     compose()->keyBoardShow(216);
     advance(1.2);
     EXPECT_EQ(child<QWidget>("bottonView")->pos(), QPoint(0, 568 - 216 - 50 - 64));
+    // Nothing of the picture shows below the lifted bar (where the phone's keyboard is).
+    auto* picture = child<QWidget>("bottomImage");
+    auto pictureBottom = [&] {
+        return picture->mapTo(compose(), picture->mask().boundingRect().bottomLeft()).y();
+    };
+    EXPECT_LE(pictureBottom(), child<QWidget>("bottonView")->geometry().bottom());
     compose()->keyBoardHidden();
     advance(0.3);
     EXPECT_EQ(child<QWidget>("bottonView")->pos(), QPoint(0, 270));
+    EXPECT_EQ(picture->mask().boundingRect(), picture->rect()) << "all of it again";
+    // Gone while the slow lift still runs: the bar comes down and stays down.
+    compose()->keyBoardShow(216);
+    advance(0.3);
+    compose()->keyBoardHidden();
+    advance(1.2);
+    EXPECT_EQ(child<QWidget>("bottonView")->pos(), QPoint(0, 270));
+    EXPECT_EQ(picture->mask().boundingRect(), picture->rect());
 }
 
 TEST_F(ComposeTest, ThePlaceholderFollowsTheText) {
@@ -291,4 +310,65 @@ TEST_F(ComposeTest, ThePlaceholderFollowsTheText) {
     compose()->keyBoardHidden();
     advance(1.1);
     EXPECT_NEAR(alphaOf(placeholder), 1, 0.01);
+}
+
+TEST_F(ComposeTest, ThePlaceholderShowsOnlyOverAnEmptyTextNotBeingEdited) {
+    auto* placeholder = child<QLabel>("placeHolderLabel");
+    TextView* text = textView();
+    EXPECT_NEAR(alphaOf(placeholder), 1, 0.01);
+    QApplication::setActiveWindow(window.get());  // so the text really takes the focus
+    text->setFocus();
+    ASSERT_TRUE(text->hasFocus());
+    QTest::keyClicks(text, "x");
+    EXPECT_EQ(alphaOf(placeholder), 0.0) << "gone with the first character, not fading";
+    // Cleared by keys while editing: the caret is where the placeholder would be.
+    text->selectAll();
+    QTest::keyClick(text, Qt::Key_Backspace);
+    ASSERT_TRUE(text->text().isEmpty());
+    advance(1.1);
+    EXPECT_NEAR(alphaOf(placeholder), 0, 0.01);
+    text->clearFocus();
+    advance(1.1);
+    EXPECT_NEAR(alphaOf(placeholder), 1, 0.01) << "back once the empty text is left";
+    // Text set in code hides it at once; cleared in code, it comes back.
+    text->setText(QStringLiteral("一句话"));
+    EXPECT_EQ(alphaOf(placeholder), 0.0);
+    text->setText(QString());
+    advance(1.1);
+    EXPECT_NEAR(alphaOf(placeholder), 1, 0.01);
+}
+
+TEST_F(ComposeTest, TheTextSitsInTheMiddleOfThePictureAboveTheBar) {
+    TextView* text = textView();
+    QWidget* picture = child<QWidget>("bottomImage");
+    QWidget* bar = child<QWidget>("bottonView");
+    ASSERT_TRUE(text && picture && bar);
+    // The part of the square the bar leaves.
+    const QRect square(picture->mapTo(compose(), QPoint(0, 0)), picture->size());
+    const double visibleMiddle = (square.top() + bar->y()) / 2.0;
+    for (const QString& typed : {QStringLiteral("今天"), QString(40, QChar(u'秘')),
+                                 QString(140, QChar(u'秘')), QStringLiteral("好")}) {
+        text->selectAll();
+        QTest::keyClick(text, Qt::Key_Backspace);
+        QInputMethodEvent commit;
+        commit.setCommitString(typed);
+        QApplication::sendEvent(text, &commit);
+        ASSERT_EQ(text->text(), typed);
+        const QRect block(text->mapTo(compose(), text->textBlockRect().topLeft()),
+                          text->textBlockRect().size());
+        EXPECT_NEAR(block.center().y(), visibleMiddle, 2) << typed.size();
+        EXPECT_NEAR(block.center().x(), square.center().x(), 1) << typed.size();
+        // Each line, the short last one too, is centred in the block.
+        const QTextLayout* lines = text->document()->lastBlock().layout();
+        const QRectF last = lines->lineAt(lines->lineCount() - 1).naturalTextRect();
+        EXPECT_NEAR(lines->position().x() + last.center().x(), text->document()->textWidth() / 2,
+                    1.5)
+            << typed.size();
+        EXPECT_GE(block.top(), square.top()) << typed.size();
+        EXPECT_LE(block.bottom(), bar->y()) << typed.size();
+        EXPECT_GE(text->document()->defaultFont().pixelSize(), 13) << typed.size();
+        const QRect caret = text->cursorRect().translated(text->viewport()->pos());
+        EXPECT_TRUE(text->rect().contains(caret)) << typed.size();
+    }
+    EXPECT_EQ(child<QLabel>("countLabel")->text(), "1/140");
 }

@@ -18,6 +18,7 @@
 #include "toolkit/art/TextContrast.h"
 #include "toolkit/controls/Common.h"
 #include "toolkit/controls/CustomButton.h"
+#include "toolkit/controls/ImageButton.h"
 #include "toolkit/navigation/BarButtonItem.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/navigation/PhoneWindow.h"
@@ -90,6 +91,13 @@ TEST(BarButtons, SizesFollowTheTitleOrTheImage) {
     BarButtonItem* right =
         screen.navigationItem().setRightBarButtonItem({}, {}, QStringLiteral("发送"), {}, {});
     EXPECT_EQ(right->contentInsets(), QMargins(0, 0, -20, 0));
+    // Titles the insets push past an edge are drawn whole, as far over as the button allows.
+    for (BarButtonItem* item : {left, right}) {
+        EXPECT_TRUE(item->rect().contains(item->titleRect())) << item->text().toStdString();
+        EXPECT_GE(item->titleRect().width(),
+                  QFontMetrics(item->font()).horizontalAdvance(item->text()));
+    }
+    EXPECT_EQ(right->titleRect().right(), right->rect().right());
     QTest::mouseClick(left, Qt::LeftButton);
     EXPECT_EQ(taps, 1);
     screen.navigationItem().setTitleString(QStringLiteral("加入星笺"));
@@ -114,6 +122,17 @@ TEST(CustomButton, RunsItsCallbackAndUsesThePinkTitle) {
     EXPECT_EQ(runs, 2);
     button->extraData = 42;
     EXPECT_EQ(button->extraData.toInt(), 42);
+}
+
+TEST(ImageButton, DrawsPicturesMadeInCodeAndThePressedOneWhileDown) {
+    QPixmap red(44, 44), blue(44, 44);
+    red.fill(Qt::red);
+    blue.fill(Qt::blue);
+    ImageButton button(red, blue);
+    button.resize(44, 44);
+    EXPECT_EQ(button.grab().toImage().pixelColor(22, 22), QColor(Qt::red));
+    button.setDown(true);
+    EXPECT_EQ(button.grab().toImage().pixelColor(22, 22), QColor(Qt::blue));
 }
 
 TEST(Fonts, FallBackToTheSystemFontsOfTheSameSize) {

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 
 #include "toolkit/controls/TextView.h"
 
@@ -112,4 +113,34 @@ TEST_F(TextViewTest, SettingTheTextAsksNothingAndKeepsTheAlignment) {
     QTest::keyClick(&view, Qt::Key_Return);
     QTest::keyClicks(&view, "x");
     EXPECT_EQ(view.document()->lastBlock().blockFormat().alignment(), Qt::AlignHCenter);
+}
+
+TEST_F(TextViewTest, ALongTextShrinksToFitAndTheBlockStaysInTheMiddle) {
+    view.resize(260, 150);  // too low for 140 wide characters at 17 px in any font
+    QFont font = view.font();
+    font.setPixelSize(17);
+    view.setFittingFont(font, 13);
+    view.setCentresVertically(true);
+    struct Case {
+        const char* name;
+        QString text;
+        bool shrinks;
+    };
+    for (const Case& c : {Case{"empty", QString(), false}, Case{"one line", "今天", false},
+                          Case{"three lines", QString(40, QChar(u'秘')), false},
+                          Case{"140 wide characters", QString(140, QChar(u'秘')), true},
+                          Case{"back to short", "好", false}}) {
+        view.setText(c.text);
+        const QRect block = view.textBlockRect();
+        EXPECT_LE(block.height(), view.height()) << c.name;
+        EXPECT_NEAR(block.center().y(), view.height() / 2.0, 1.5) << c.name;
+        const int size = view.document()->defaultFont().pixelSize();
+        EXPECT_GE(size, 13) << c.name;
+        EXPECT_EQ(size < 17, c.shrinks) << c.name;
+        // The caret is inside the block, where the text ends.
+        view.setSelectedRange(static_cast<int>(c.text.size()), 0);
+        EXPECT_TRUE(
+            block.contains(view.viewport()->geometry().topLeft() + view.cursorRect().center()))
+            << c.name;
+    }
 }

@@ -2,11 +2,14 @@
 
 #include <QLabel>
 #include <QRandomGenerator>
+#include <QTextDocument>
 #include <QVariantAnimation>
+#include <cmath>
 
 #include "core/NotificationCenter.h"
 #include "panels/ShareBlurView.h"
 #include "platform/Analytics.h"
+#include "screens/compose/ComposeBar.h"
 #include "screens/compose/SecretPublisher.h"
 #include "services/LogicManager.h"
 #include "toolkit/animation/FadeAnimation.h"
@@ -32,24 +35,12 @@ namespace {
 constexpr int kContentRowHeight = 320;
 constexpr int kBottomRowHeight = 184;
 constexpr int kFadeMillis = 1000;
-const QColor kAccent(0xD0, 0x24, 0x6C);
+constexpr int kSmallestTextSize = 13;
+// Under the picture: the app's soft pink-grey, so the white bar reads as a bar.
+const QColor kPanel(0xF6, 0xF1, 0xF3);
 
 QPixmap background(int32_t index) {
     return imageNamed(QStringLiteral("img_secretCell_background_%1").arg(index));
-}
-
-// The bar is white: its white glyphs are drawn in the accent colour.
-QPushButton* barButton(QWidget* bar, const QString& image, const QRect& frame, const QString& name,
-                       const QString& accessibleName) {
-    CustomButton* button =
-        CustomButton::buttonWithRect(frame, QString(), QString(), QString(), bar);
-    button->setObjectName(name);
-    button->setAccessibleName(accessibleName);
-    button->setIcon(QIcon(tintedImage(imageNamed(image), kAccent)));
-    button->setIconSize(QSize(44, 44));
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
-    return button;
 }
 
 }  // namespace
@@ -90,6 +81,10 @@ void PublishSecretViewController::viewDidLoad() {
     publishTableView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Room to lift the text above the keyboard.
     publishTableView->setContentInsetBottom(30);
+    QPalette panel = publishTableView->palette();
+    panel.setColor(QPalette::Base, kPanel);
+    panel.setColor(QPalette::Window, kPanel);
+    publishTableView->setPalette(panel);
     publishTableView->setDataSource(this);
     publishTableView->setDelegate(this);
     index_ = static_cast<int32_t>(QRandomGenerator::global()->generate() % kBackgroundCount);
@@ -172,7 +167,9 @@ void PublishSecretViewController::customContentCell(TableViewCell* cell) {
         pubTextView->setObjectName(QStringLiteral("pubTextView"));
         pubTextView->setAccessibleName(QStringLiteral("秘密内容"));
         pubTextView->setProperty("tag", 20);
-        pubTextView->setFont(getFontWith(false, 17));
+        // A long text shrinks to stay whole and legible; the block sits in the middle.
+        pubTextView->setFittingFont(getFontWith(false, 17), kSmallestTextSize);
+        pubTextView->setCentresVertically(true);
         pubTextView->setStyleSheet(
             QStringLiteral("QTextEdit { color: white; background: transparent; }"));
         pubTextView->viewport()->setAutoFillBackground(false);
@@ -182,39 +179,25 @@ void PublishSecretViewController::customContentCell(TableViewCell* cell) {
             return textShouldChange(location, length, text);
         };
         pubTextView->textViewDidChange = [this] { textDidChange(); };
-        pubTextView->textViewDidBeginEditing = [this] { fadeTo(placeHolderLabel, 0, kFadeMillis); };
-        pubTextView->textViewDidEndEditing = [this] {
-            if (!pubTextView->text().isEmpty())
-                setAlpha(placeHolderLabel, 0);
-            else
-                fadeTo(placeHolderLabel, 1, kFadeMillis);
-        };
+        pubTextView->textViewDidBeginEditing = [this] { placeholderFollowsText(); };
+        pubTextView->textViewDidEndEditing = [this] { placeholderFollowsText(); };
+        // Text set in code counts too (a cleared text, a text put back).
+        connect(pubTextView->document(), &QTextDocument::contentsChanged, this, [this] {
+            placeholderFollowsText();
+            updateCount();
+        });
     }
     pubTextView->setParent(cell);
     pubTextView->setGeometry(30, 30, 260, 210);
     pubTextView->show();
 
+    Analytics::shared().event(QStringLiteral("move_change_bg"));
     if (!bottonView) {
-        bottonView = new QWidget(this);
-        bottonView->setObjectName(QStringLiteral("bottonView"));
-        bottonView->setProperty("tag", 100);
-        bottonView->setAutoFillBackground(true);
-        bottonView->setStyleSheet(QStringLiteral("#bottonView { background: white; }"));
-        bottonView->setGeometry(0, kBarY, 320, 50);
-        QPushButton* photo =
-            barButton(bottonView, QStringLiteral("btn_photo_n"), QRect(10, 2, 44, 44),
-                      QStringLiteral("photoBtn"), QStringLiteral("照片"));
-        photo->setProperty("tag", 30);
-        connect(photo, &QPushButton::clicked, this, [this] { photoAction(); });
-        Analytics::shared().event(QStringLiteral("move_change_bg"));
-        QPushButton* change = barButton(bottonView, QStringLiteral("btn_change_n"),
-                                        QRect(320 - 54, photo->y(), 44, 44),
-                                        QStringLiteral("changeBtn"), QStringLiteral("换背景"));
-        change->setProperty("tag", 40);
-        connect(change, &QPushButton::clicked, this, [this] { changeBottonImgAction(); });
+        bottonView = new ComposeBar(
+            this, kMaxTextLength, [this] { photoAction(); }, [this] { changeBottonImgAction(); });
+        bottonView->move(0, kBarY);
+        updateCount();
         bottonView->show();
-    } else {
-        Analytics::shared().event(QStringLiteral("move_change_bg"));
     }
     if (!swipImg && !property("swipTipDone").toBool()) {
         swipImg = new QLabel(cell);
@@ -235,7 +218,9 @@ void PublishSecretViewController::customBottomCell(TableViewCell* cell) {
     cell->setObjectName(QStringLiteral("bottomCell"));
     cell->setAttribute(Qt::WA_TranslucentBackground);
     if (cell->findChild<CustomButton*>(QStringLiteral("whoSeeBtn"))) return;
-    CustomButton* button = CustomButton::buttonWithRect(QRect(100, 150, 100, 20), QString(),
+    // The line of text sits where it always did (y 150 to 170); the button around it is a
+    // finger's size.
+    CustomButton* button = CustomButton::buttonWithRect(QRect(70, 138, 180, 44), QString(),
                                                         QString(), QString(), cell);
     button->setObjectName(QStringLiteral("whoSeeBtn"));
     button->setProperty("tag", 50);
@@ -313,8 +298,29 @@ bool PublishSecretViewController::textShouldChange(int location, int, const QStr
     return location < kMaxTextLength;
 }
 
+void PublishSecretViewController::placeholderFollowsText() {
+    if (!placeHolderLabel || !pubTextView) return;
+    if (!pubTextView->text().isEmpty())
+        setAlpha(placeHolderLabel, 0);  // never under or behind a text, not even fading
+    else if (pubTextView->hasFocus())
+        fadeTo(placeHolderLabel, 0, kFadeMillis);  // the caret is where it would be
+    else
+        fadeTo(placeHolderLabel, 1, kFadeMillis);
+}
+
+void PublishSecretViewController::updateCount() {
+    if (bottonView && pubTextView) bottonView->setUsed(pubTextView->text().size());
+}
+
+void PublishSecretViewController::clipPicture() {
+    if (!bottomImage || !bottonView) return;
+    // Nothing of the picture shows below the bar (on the phone, the keyboard is there).
+    const int below = bottonView->y() + bottonView->height() +
+                      static_cast<int>(std::lround(publishTableView->contentOffset()));
+    bottomImage->setMask(QRegion(0, 0, kContentRowHeight, std::clamp(below, 0, kContentRowHeight)));
+}
+
 void PublishSecretViewController::textDidChange() {
-    fadeTo(placeHolderLabel, 0, kFadeMillis);
     const int end = static_cast<int>(pubTextView->text().size());
     pubTextView->setSelectedRange(end, 0);
 }
@@ -328,39 +334,45 @@ void PublishSecretViewController::endEditing() {
 }
 
 void PublishSecretViewController::scrollTableTo(double offset) {
+    // A new scroll replaces one still running (the keyboard may come and go quickly).
+    if (tableScroll_) tableScroll_->stop();
     auto* scroll = new QVariantAnimation(publishTableView);
+    tableScroll_ = scroll;
     scroll->setStartValue(publishTableView->contentOffset());
     scroll->setEndValue(offset);
     scroll->setDuration(300);
-    connect(
-        scroll, &QVariantAnimation::valueChanged, publishTableView,
-        [table = publishTableView](const QVariant& y) { table->setContentOffset(y.toDouble()); });
+    connect(scroll, &QVariantAnimation::valueChanged, publishTableView, [this](const QVariant& y) {
+        publishTableView->setContentOffset(y.toDouble());
+        clipPicture();
+    });
     scroll->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void PublishSecretViewController::moveBar(int y, int millis) {
+    // Otherwise a slow lift still running would carry the bar up again after it came down.
+    if (barMove_) barMove_->stop();
+    auto* move = new QVariantAnimation(bottonView);
+    barMove_ = move;
+    move->setStartValue(bottonView->pos());
+    move->setEndValue(QPoint(0, y));
+    move->setDuration(millis);
+    connect(move, &QVariantAnimation::valueChanged, bottonView, [this](const QVariant& at) {
+        bottonView->move(at.toPoint());
+        clipPicture();
+    });
+    move->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void PublishSecretViewController::keyBoardShow(int keyboardHeight) {
     scrollTableTo(30);
-    const int y = PhoneWindow::kHeight - keyboardHeight - 50 - NavigationBar::kHeight;
-    auto* move = new QVariantAnimation(bottonView);
-    move->setStartValue(bottonView->pos());
-    move->setEndValue(QPoint(0, y));
-    move->setDuration(1100);
-    connect(move, &QVariantAnimation::valueChanged, bottonView,
-            [bar = bottonView](const QVariant& at) { bar->move(at.toPoint()); });
-    move->start(QAbstractAnimation::DeleteWhenStopped);
+    moveBar(PhoneWindow::kHeight - keyboardHeight - 50 - NavigationBar::kHeight, 1100);
 }
 
 void PublishSecretViewController::keyBoardHidden() {
     scrollTableTo(0);
     // Only an empty text shows the placeholder again; over a text it would cover it.
     if (!pubTextView || pubTextView->text().isEmpty()) fadeTo(placeHolderLabel, 1, kFadeMillis);
-    auto* move = new QVariantAnimation(bottonView);
-    move->setStartValue(bottonView->pos());
-    move->setEndValue(QPoint(0, kBarY));
-    move->setDuration(250);
-    connect(move, &QVariantAnimation::valueChanged, bottonView,
-            [bar = bottonView](const QVariant& at) { bar->move(at.toPoint()); });
-    move->start(QAbstractAnimation::DeleteWhenStopped);
+    moveBar(kBarY, 250);
 }
 
 ProgressHud* PublishSecretViewController::hud() {

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QVariantAnimation>
 
 #include "toolkit/lists/TableViewDataSource.h"
 #include "toolkit/lists/TableViewDelegate.h"
@@ -9,6 +10,7 @@
 
 class ActivityIndicator;
 class BarButtonItem;
+class ComposeBar;
 class ProgressHud;
 class QLabel;
 class QPushButton;
@@ -74,21 +76,27 @@ class PublishSecretViewController : public ViewController,
     void customBottomCell(TableViewCell* cell);
     bool textShouldChange(int location, int length, const QString& text);
     void textDidChange();
+    // Shown only over an empty text that is not being edited.
+    void placeholderFollowsText();
+    void updateCount();
+    void clipPicture();
     void setRightItem(QWidget* item);
     void scrollTableTo(double offset);
+    void moveBar(int y, int millis);
     ProgressHud* hud();
 
     TableView* publishTableView = nullptr;
     QLabel* bottomImage = nullptr;
     TextView* pubTextView = nullptr;
     QLabel* placeHolderLabel = nullptr;
-    QWidget* bottonView = nullptr;
+    ComposeBar* bottonView = nullptr;
     QPointer<QLabel> swipImg;
     BarButtonItem* sendBtn = nullptr;
     QPointer<QWidget> rightBarBtn;
     QPointer<ActivityIndicator> sendIndicator;
     QPointer<ProgressHud> hud_;
     QPointer<SecretPublisher> publisher_;
+    QPointer<QVariantAnimation> tableScroll_, barMove_;
     int32_t index_ = 0;
     bool ownImage_ = false;
     bool hubSuccess_ = false;

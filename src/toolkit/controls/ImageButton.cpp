@@ -5,7 +5,10 @@
 #include "toolkit/art/Images.h"
 
 ImageButton::ImageButton(const QString& image, const QString& highlightedImage, QWidget* parent)
-    : QPushButton(parent), normal_(imageNamed(image)), highlighted_(imageNamed(highlightedImage)) {
+    : ImageButton(imageNamed(image), imageNamed(highlightedImage), parent) {}
+
+ImageButton::ImageButton(const QPixmap& image, const QPixmap& highlightedImage, QWidget* parent)
+    : QPushButton(parent), normal_(image), highlighted_(highlightedImage) {
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
 }

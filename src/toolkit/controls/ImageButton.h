@@ -7,6 +7,8 @@ class ImageButton : public QPushButton {
     Q_OBJECT
   public:
     ImageButton(const QString& image, const QString& highlightedImage, QWidget* parent = nullptr);
+    // Pictures made in code (a tinted glyph, say).
+    ImageButton(const QPixmap& image, const QPixmap& highlightedImage, QWidget* parent = nullptr);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

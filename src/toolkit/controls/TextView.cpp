@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <cmath>
 
 namespace {
 
@@ -39,6 +40,43 @@ TextView::TextView(QWidget* parent) : QTextEdit(parent) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setContextMenuPolicy(Qt::NoContextMenu);  // its cut would step around the filter
+    // Every change, typed or set in code.
+    connect(document(), &QTextDocument::contentsChanged, this, &TextView::fitText);
+}
+
+void TextView::setCentresVertically(bool centred) {
+    centred_ = centred;
+    fitText();
+}
+
+void TextView::setFittingFont(const QFont& font, int minimumPixelSize) {
+    fittingFont_ = font;
+    minimumPixelSize_ = std::max(1, minimumPixelSize);
+    setFont(font);
+    fitText();
+}
+
+QRect TextView::textBlockRect() const {
+    const QSizeF size = document()->size();
+    const QPoint origin = viewport()->geometry().topLeft();
+    return QRect(origin, QSize(viewport()->width(), static_cast<int>(std::ceil(size.height()))));
+}
+
+void TextView::fitText() {
+    if (fitting_) return;
+    fitting_ = true;
+    if (minimumPixelSize_ > 0) {
+        QFont font = fittingFont_;
+        const int largest = std::max(fittingFont_.pixelSize(), minimumPixelSize_);
+        for (int size = largest;; --size) {
+            font.setPixelSize(size);
+            if (document()->defaultFont() != font) document()->setDefaultFont(font);
+            if (size <= minimumPixelSize_ || document()->size().height() <= height()) break;
+        }
+    }
+    const int spare = height() - static_cast<int>(std::ceil(document()->size().height()));
+    setViewportMargins(0, centred_ ? std::max(0, spare / 2) : 0, 0, 0);
+    fitting_ = false;
 }
 
 void TextView::setText(const QString& text) {
@@ -124,6 +162,17 @@ void TextView::dropEvent(QDropEvent* event) {
 void TextView::focusInEvent(QFocusEvent* event) {
     QTextEdit::focusInEvent(event);
     if (textViewDidBeginEditing) textViewDidBeginEditing();
+}
+
+void TextView::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    fitText();
+}
+
+void TextView::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    // A new widget font becomes the document's: fitted again from the fitting font.
+    if (event->type() == QEvent::FontChange) fitText();
 }
 
 void TextView::focusOutEvent(QFocusEvent* event) {

@@ -55,9 +55,19 @@ void BarButtonItem::paintEvent(QPaintEvent*) {
         }
         return;
     }
+    const QRect title = titleRect();
     painter.setFont(font());
     painter.setPen(QColor(211, 211, 211));  // the title's light grey shadow, one point down
-    painter.drawText(content.translated(0, 1), Qt::AlignCenter, text());
+    painter.drawText(title.translated(0, 1), Qt::AlignCenter, text());
     painter.setPen(isDown() ? QColor(211, 211, 211) : Qt::white);
-    painter.drawText(content, Qt::AlignCenter, text());
+    painter.drawText(title, Qt::AlignCenter, text());
+}
+
+QRect BarButtonItem::titleRect() const {
+    const QRect content = rect().marginsRemoved(insets_);
+    QRect title = QFontMetrics(font()).boundingRect(content, Qt::AlignCenter, text());
+    // Slid back inside the button, keeping as much of the insets' shift as fits.
+    if (title.right() > rect().right()) title.moveRight(rect().right());
+    if (title.left() < rect().left()) title.moveLeft(rect().left());
+    return title;
 }

@@ -18,6 +18,9 @@ class BarButtonItem : public QPushButton {
     const QMargins& contentInsets() const { return insets_; }
     void setContentInsets(const QMargins& insets);
     QSize sizeHint() const override { return size_; }
+    // Where the title is drawn: moved by the content insets as far as the button lets it go
+    // (a title cut at the button's edge is no title).
+    QRect titleRect() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
