@@ -25,6 +25,7 @@
 #include "toolkit/animation/FadeAnimation.h"
 #include "toolkit/controls/KeyboardEmulator.h"
 #include "toolkit/controls/TextView.h"
+#include "toolkit/lists/RefreshControl.h"
 #include "toolkit/lists/TableView.h"
 #include "toolkit/navigation/ImagePickerController.h"
 #include "toolkit/navigation/NavigationBar.h"
@@ -263,10 +264,14 @@ void Tour::addComposeSteps() {
                     delegate_.window()->topViewController()->navigationController())
                 stack->popViewControllerAnimated(false);
             pullTimeline();
+            letGoOfTimeline();
         },
         [this] {
+            // Taken once the refresh has closed, as a person sees the list afterwards.
+            const TableView* list = MainViewController::sharedInstance().feedTableView();
             return onScreen("MainViewController") && timelineShows(kBackgroundText) &&
-                   timelineShows(kPhotoText);
+                   timelineShows(kPhotoText) && !list->refreshControl()->isRefreshing() &&
+                   list->pullDistance() == 0;
         },
         [] { return NetWorkEngine::shareInstance().isConnected(); });
 }
