@@ -1,8 +1,9 @@
 // The messages grid over caches of 10,000 and 100,000 collected secrets, offscreen: opening
-// the grid (the work before its first frame) and scrolling all of it with the time of every
-// step.
+// the grid (the work before its first frame) and scrolling it with the time of every step.
 #include <benchmark/benchmark.h>
 #include <QApplication>
+
+#include <algorithm>
 
 #include "BenchFixture.h"
 #include "SeedCache.h"
@@ -71,18 +72,22 @@ void BM_OpenCollectedGrid(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenCollectedGrid)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// The whole grid top to bottom in 100-point steps, each step timed: tiles read, configured and
-// reused, what the event loop would do between frames done after every step.
+// The grid in 100-point steps, each step timed (tiles read, configured and reused, then what
+// the event loop does between frames, painting included): from the top and up to the end,
+// 1,000 steps each way at most, with a jump between.
 void BM_ScrollCollectedGrid(benchmark::State& state) {
     useCollectionOf(state.range(0));
     GridView* grid = messagesScreen()->messageCollectView();
+    const double end = grid->contentHeight() - grid->viewport()->height();
+    const double span = std::min(end / 2, 1'000 * 100.0);
     BenchFixture::Steps steps;
     for (auto _ : state) {
-        for (double y = 0; y < grid->contentHeight(); y += 100)
-            steps.time([&] {
-                grid->setContentOffset(y);
-                QCoreApplication::sendPostedEvents();
-            });
+        for (const double from : {0.0, end - span})
+            for (double y = from; y < from + span; y += 100)
+                steps.time([&] {
+                    grid->setContentOffset(y);
+                    QCoreApplication::sendPostedEvents();
+                });
         grid->setContentOffset(0);
     }
     steps.report(state);
