@@ -17,6 +17,15 @@ class BenchFixture {
     // read again). True when the home is new: the user is signed in there and nothing else is.
     static bool useHome(const QString& name);
     static double residentMegabytes();
+    // Rows a list holds in memory, where it can tell them apart from its size (a list read
+    // whole holds them all): the same benchmark builds over either.
+    template <class List>
+    static double rowsHeld(const List& list) {
+        if constexpr (requires { list.rowsHeld(); })
+            return static_cast<double>(list.rowsHeld());
+        else
+            return static_cast<double>(list.size());
+    }
 
     // Each step's wall time and its own CPU time (this thread's, without other processes').
     struct Steps {

@@ -20,15 +20,6 @@ namespace {
 
 constexpr uint64_t kSecret = 42;
 
-// Held rows where the list can tell them apart from its size (a list read whole holds all).
-template <class List>
-double rowsHeld(const List& list) {
-    if constexpr (requires { list.rowsHeld(); })
-        return static_cast<double>(list.rowsHeld());
-    else
-        return static_cast<double>(list.size());
-}
-
 std::shared_ptr<Feed>& secret() {
     static std::shared_ptr<Feed> feed;
     return feed;
@@ -93,7 +84,7 @@ void BM_OpenSecret(benchmark::State& state) {
         benchmark::DoNotOptimize(detail->detailTableView()->contentHeight());
         state.PauseTiming();
         state.counters["rows"] = static_cast<double>(detail->dataArray().size());
-        state.counters["rows_held"] = rowsHeld(detail->dataArray());
+        state.counters["rows_held"] = BenchFixture::rowsHeld(detail->dataArray());
         state.counters["rss_mb"] = BenchFixture::residentMegabytes();
         closeDetail();
         state.ResumeTiming();
@@ -137,7 +128,7 @@ void BM_ScrollComments(benchmark::State& state) {
     }
     steps.report(state);
     state.counters["cells"] = table->cellsCreated();
-    state.counters["rows_held"] = rowsHeld(detail->dataArray());
+    state.counters["rows_held"] = BenchFixture::rowsHeld(detail->dataArray());
     state.counters["rss_mb"] = BenchFixture::residentMegabytes();
     closeDetail();
 }

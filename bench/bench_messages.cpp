@@ -30,15 +30,6 @@ MessageViewController* messagesScreen() {
     return screen;
 }
 
-// Held rows where the list can tell them apart from its size (a list read whole holds all).
-template <class List>
-double rowsHeld(const List& list) {
-    if constexpr (requires { list.rowsHeld(); })
-        return static_cast<double>(list.rowsHeld());
-    else
-        return static_cast<double>(list.size());
-}
-
 template <class List>
 void finishCounting(const List& list) {
     if constexpr (requires { list.isCounting(); })
@@ -65,7 +56,7 @@ void BM_OpenCollectedGrid(benchmark::State& state) {
     MessageViewController* messages = messagesScreen();
     for (auto _ : state)
         messages->messageFetchDataFromDB();
-    state.counters["rows_held"] = rowsHeld(messages->messageDataArray());
+    state.counters["rows_held"] = BenchFixture::rowsHeld(messages->messageDataArray());
     finishCounting(messages->messageDataArray());
     state.counters["secrets"] = static_cast<double>(messages->messageDataArray().size());
     state.counters["rss_mb"] = BenchFixture::residentMegabytes();
@@ -92,7 +83,7 @@ void BM_ScrollCollectedGrid(benchmark::State& state) {
     }
     steps.report(state);
     state.counters["tiles"] = grid->cellsCreated();
-    state.counters["rows_held"] = rowsHeld(messagesScreen()->messageDataArray());
+    state.counters["rows_held"] = BenchFixture::rowsHeld(messagesScreen()->messageDataArray());
     state.counters["rss_mb"] = BenchFixture::residentMegabytes();
 }
 BENCHMARK(BM_ScrollCollectedGrid)
