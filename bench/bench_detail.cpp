@@ -1,15 +1,16 @@
-// A secret with 1,000 comments: opening its detail screen (reading, measuring and laying out
-// the comments) and scrolling through all of them, offscreen.
+// A secret with 1,000 and with 100,000 comments: opening its detail screen (reading, measuring
+// and laying out the comments) and scrolling through them with the time of every step,
+// offscreen.
 #include <benchmark/benchmark.h>
 #include <QApplication>
-#include <QTemporaryDir>
 
-#include "core/ApplicationHome.h"
+#include <algorithm>
+
+#include "BenchFixture.h"
+#include "SeedCache.h"
 #include "model/Comment.h"
 #include "model/Feed.h"
-#include "model/UserInfo.h"
 #include "screens/feed/DetailSecretViewController.h"
-#include "services/LogicManager.h"
 #include "store/UserDataBaseManager.h"
 #include "toolkit/lists/TableView.h"
 #include "toolkit/navigation/NavigationController.h"
@@ -17,49 +18,32 @@
 
 namespace {
 
-constexpr int kComments = 1'000;
 constexpr uint64_t kSecret = 42;
-
-const char* const kTexts[] = {
-    "抱抱你",
-    "我也是这样，慢慢就好了",
-    "楼主加油！一切都会过去的，相信自己，明天会更好",
-    "哈哈哈哈哈哈笑死我了",
-    "其实我也一直想说同样的话，但是一直没有勇气。看到你说出来，感觉心里轻松了很多，谢谢你",
-};
-
-std::shared_ptr<Feed> seed() {
-    UserInfo& myself = UserInfo::myselfInstance();
-    myself.userId = 7;
-    myself.userKey = QStringLiteral("bench-key");
-    myself.synchronize();
-    auto feed = std::make_shared<Feed>();
-    feed->DBUid = 7;
-    feed->feedId = kSecret;
-    feed->contentStr = QStringLiteral("一个有一千条评论的秘密");
-    feed->imageStr = QStringLiteral("img_secretCell_background_5");
-    feed->addressStr = QStringLiteral("朋友圈");
-    feed->commentNum = kComments;
-    feed->synchronize();
-    UserDataBaseManager::sharedInstance().executeUpdate(QStringLiteral("BEGIN"));
-    for (int i = 1; i <= kComments; ++i) {
-        Comment comment;
-        comment.feedId = kSecret;
-        comment.commentId = static_cast<uint64_t>(i);
-        // Every text different, as in a real thread: each is measured once.
-        comment.comment = QString::fromUtf8(kTexts[i % 5]) + QStringLiteral(" #%1").arg(i);
-        comment.floorNum = static_cast<uint32_t>(i);
-        comment.avatarId = static_cast<uint32_t>(i % 21);
-        comment.createTime = 1'800'000'000 - static_cast<uint32_t>(i * 60);
-        comment.synchronize();
-    }
-    UserDataBaseManager::sharedInstance().executeUpdate(QStringLiteral("COMMIT"));
-    return feed;
-}
 
 std::shared_ptr<Feed>& secret() {
     static std::shared_ptr<Feed> feed;
     return feed;
+}
+
+// One home per thread length, seeded once: the secret in the timeline's cache, its comments
+// written straight into the database file.
+void useThreadOf(int64_t comments) {
+    static int64_t current = -1;
+    if (current == comments) return;
+    const bool fresh = BenchFixture::useHome(QStringLiteral("detail-%1").arg(comments));
+    auto feed = std::make_shared<Feed>();
+    feed->feedId = kSecret;
+    feed->contentStr = QStringLiteral("一个有很多评论的秘密");
+    feed->imageStr = QStringLiteral("img_secretCell_background_5");
+    feed->addressStr = QStringLiteral("朋友圈");
+    feed->commentNum = static_cast<uint32_t>(comments);
+    if (fresh) {
+        feed->synchronize();
+        seedCachedComments(UserDataBaseManager::sharedInstance().filePath(), BenchFixture::kUser,
+                           kSecret, comments);
+    }
+    secret() = feed;
+    current = comments;
 }
 
 NavigationController* stack() {
@@ -90,23 +74,27 @@ void closeDetail() {
     frame();
 }
 
-// From the tap to the screen's first frame: 1,000 comments read from the database, each text
+// From the tap to the screen's first frame: the comments read from the database, each text
 // measured, the table's geometry built, the first screenful of rows filled and painted.
-void BM_OpenSecretWithThousandComments(benchmark::State& state) {
+void BM_OpenSecret(benchmark::State& state) {
+    useThreadOf(state.range(0));
     for (auto _ : state) {
         DetailSecretViewController* detail = openDetail();
         frame();
         benchmark::DoNotOptimize(detail->detailTableView()->contentHeight());
         state.PauseTiming();
         state.counters["rows"] = static_cast<double>(detail->dataArray().size());
+        state.counters["rows_held"] = BenchFixture::rowsHeld(detail->dataArray());
+        state.counters["rss_mb"] = BenchFixture::residentMegabytes();
         closeDetail();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenSecretWithThousandComments)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSecret)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// Redrawing from the database once the sizes are known (what every detail reply does).
-void BM_RedrawThousandCommentsFromTheDatabase(benchmark::State& state) {
+// Reading the list from the database again once the sizes are known.
+void BM_RedrawFromTheDatabase(benchmark::State& state) {
+    useThreadOf(state.range(0));
     DetailSecretViewController* detail = openDetail();
     frame();
     for (auto _ : state) {
@@ -115,27 +103,40 @@ void BM_RedrawThousandCommentsFromTheDatabase(benchmark::State& state) {
     }
     closeDetail();
 }
-BENCHMARK(BM_RedrawThousandCommentsFromTheDatabase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawFromTheDatabase)->Arg(1'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// Scrolling the whole thread top to bottom in 100-point steps, a frame each: rows filled,
-// cells reused, the screen painted.
-void BM_ScrollThousandComments(benchmark::State& state) {
+// Scrolling the thread in 100-point steps, a frame each (rows filled, cells reused, the screen
+// painted), each step timed: from the top and up to the end, 1,000 steps each way at most
+// (a painted frame costs about a millisecond), with a jump between.
+void BM_ScrollComments(benchmark::State& state) {
+    useThreadOf(state.range(0));
     DetailSecretViewController* detail = openDetail();
     frame();
     TableView* table = detail->detailTableView();
+    const double end = table->maxContentOffset();
+    const double span = std::min(end / 2, 1'000 * 100.0);
+    BenchFixture::Steps steps;
     for (auto _ : state) {
-        for (double y = 0; y < table->maxContentOffset(); y += 100) {
-            table->setContentOffset(y);
-            frame();
-        }
+        for (const double from : {0.0, end - span})
+            for (double y = from; y < from + span; y += 100)
+                steps.time([&] {
+                    table->setContentOffset(y);
+                    frame();
+                });
         table->setContentOffset(0);
         frame();
     }
+    steps.report(state);
     state.counters["cells"] = table->cellsCreated();
-    state.counters["steps"] = table->maxContentOffset() / 100;
+    state.counters["rows_held"] = BenchFixture::rowsHeld(detail->dataArray());
+    state.counters["rss_mb"] = BenchFixture::residentMegabytes();
     closeDetail();
 }
-BENCHMARK(BM_ScrollThousandComments)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ScrollComments)
+    ->Arg(1'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
@@ -143,12 +144,6 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "default.debug=false");  // one line per row created otherwise
     QApplication app(argc, argv);
-    QTemporaryDir home;
-    ApplicationHome::setPath(home.path());
-    LogicManager::sharedInstance().reloadSettings();
-    UserDataBaseManager::sharedInstance().open();
-    UserInfo::reloadMyselfInstance();
-    secret() = seed();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

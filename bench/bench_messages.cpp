@@ -1,45 +1,20 @@
-// The messages grid over a large cache: reading 10,000 collected secrets into the grid and
-// scrolling through all of them, offscreen.
+// The messages grid over caches of 10,000 and 100,000 collected secrets, offscreen: opening
+// the grid (the work before its first frame) and scrolling it with the time of every step.
 #include <benchmark/benchmark.h>
 #include <QApplication>
-#include <QTemporaryDir>
 
-#include "core/ApplicationHome.h"
-#include "model/Feed.h"
-#include "model/UserInfo.h"
+#include <algorithm>
+
+#include "BenchFixture.h"
+#include "SeedCache.h"
 #include "screens/feed/MainViewController.h"
 #include "screens/messages/MessageViewController.h"
-#include "services/LogicManager.h"
-#include "services/SettingsKeys.h"
 #include "store/UserDataBaseManager.h"
 #include "toolkit/lists/GridView.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/navigation/PhoneWindow.h"
 
 namespace {
-
-constexpr int kSecrets = 10'000;
-
-void seed() {
-    UserInfo& myself = UserInfo::myselfInstance();
-    myself.userId = 7;
-    myself.userKey = QStringLiteral("bench-key");
-    myself.synchronize();
-    LogicManager& hub = LogicManager::sharedInstance();
-    hub.setPersistenceData(4, SettingsKeys::PhoneBook);
-    hub.setPersistenceData(2, SettingsKeys::feedCollected);  // no tip over the grid
-    UserDataBaseManager::sharedInstance().executeUpdate(QStringLiteral("BEGIN"));
-    for (int i = 1; i <= kSecrets; ++i) {
-        Feed feed;
-        feed.DBUid = 7;
-        feed.feedId = static_cast<uint64_t>(i);
-        feed.contentStr = QStringLiteral("第%1条收藏：今天终于鼓起勇气和她说了心里话").arg(i);
-        feed.imageStr = QStringLiteral("img_secretCell_background_%1").arg(i % 12);
-        feed.addressStr = QStringLiteral("朋友圈");
-        feed.synchronize(QStringLiteral("FEEDCOLLECT"));
-    }
-    UserDataBaseManager::sharedInstance().executeUpdate(QStringLiteral("COMMIT"));
-}
 
 // The messages screen on the timeline in a phone window (no server: nothing answers).
 MessageViewController* messagesScreen() {
@@ -55,39 +30,73 @@ MessageViewController* messagesScreen() {
     return screen;
 }
 
-// Reading the 10,000 stored secrets into the list and laying out the grid's tiles.
-void BM_LoadTenThousandCollectedSecrets(benchmark::State& state) {
+template <class List>
+void finishCounting(const List& list) {
+    if constexpr (requires { list.isCounting(); })
+        while (list.isCounting())
+            QApplication::processEvents();
+}
+
+void useCollectionOf(int64_t secrets) {
+    static int64_t current = -1;
+    if (current == secrets) return;
+    if (BenchFixture::useHome(QStringLiteral("messages-%1").arg(secrets)))
+        seedCachedSecrets(UserDataBaseManager::sharedInstance().filePath(), BenchFixture::kUser,
+                          secrets, 1, "FEEDCOLLECT");
+    current = secrets;
+    MainViewController::sharedInstance().reloadFromCache();
+    messagesScreen()->messageFetchDataFromDB();
+    finishCounting(messagesScreen()->messageDataArray());
+}
+
+// What opening the grid does before its first frame: the list read (or counted as far as the
+// first frame needs), the grid's frames laid out, the tiles on screen configured.
+void BM_OpenCollectedGrid(benchmark::State& state) {
+    useCollectionOf(state.range(0));
     MessageViewController* messages = messagesScreen();
     for (auto _ : state)
         messages->messageFetchDataFromDB();
+    state.counters["rows_held"] = BenchFixture::rowsHeld(messages->messageDataArray());
+    finishCounting(messages->messageDataArray());
     state.counters["secrets"] = static_cast<double>(messages->messageDataArray().size());
+    state.counters["rss_mb"] = BenchFixture::residentMegabytes();
 }
-BENCHMARK(BM_LoadTenThousandCollectedSecrets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCollectedGrid)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
-// Scrolling the whole grid in 100-point steps: tiles configured and reused.
-void BM_ScrollTenThousandCollectedSecrets(benchmark::State& state) {
+// The grid in 100-point steps, each step timed (tiles read, configured and reused, then what
+// the event loop does between frames, painting included): from the top and up to the end,
+// 1,000 steps each way at most, with a jump between.
+void BM_ScrollCollectedGrid(benchmark::State& state) {
+    useCollectionOf(state.range(0));
     GridView* grid = messagesScreen()->messageCollectView();
+    const double end = grid->contentHeight() - grid->viewport()->height();
+    const double span = std::min(end / 2, 1'000 * 100.0);
+    BenchFixture::Steps steps;
     for (auto _ : state) {
-        for (double y = 0; y < grid->contentHeight(); y += 100)
-            grid->setContentOffset(y);
+        for (const double from : {0.0, end - span})
+            for (double y = from; y < from + span; y += 100)
+                steps.time([&] {
+                    grid->setContentOffset(y);
+                    QCoreApplication::sendPostedEvents();
+                });
         grid->setContentOffset(0);
     }
+    steps.report(state);
     state.counters["tiles"] = grid->cellsCreated();
-    state.counters["steps"] = grid->contentHeight() / 100;
+    state.counters["rows_held"] = BenchFixture::rowsHeld(messagesScreen()->messageDataArray());
+    state.counters["rss_mb"] = BenchFixture::residentMegabytes();
 }
-BENCHMARK(BM_ScrollTenThousandCollectedSecrets)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ScrollCollectedGrid)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir home;
-    ApplicationHome::setPath(home.path());
-    LogicManager::sharedInstance().reloadSettings();
-    UserDataBaseManager::sharedInstance().open();
-    UserInfo::reloadMyselfInstance();
-    seed();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -2,24 +2,14 @@
 // first frame, storing a page from the server and showing it, and scrolling the whole list
 // with the time of every step.
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <QApplication>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <limits>
-#include <map>
-#include <memory>
 
+#include "BenchFixture.h"
 #include "SeedCache.h"
-#include "core/ApplicationHome.h"
-#include "model/UserInfo.h"
 #include "screens/feed/MainViewController.h"
-#include "services/LogicManager.h"
-#include "services/SettingsKeys.h"
-#include "store/RecordClass.h"
 #include "store/UserDataBaseManager.h"
 #include "toolkit/lists/TableView.h"
 #include "toolkit/navigation/PhoneWindow.h"
@@ -28,16 +18,8 @@
 
 namespace {
 
-constexpr uint64_t kUser = 7;
-
-double residentMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
+constexpr uint64_t kUser = BenchFixture::kUser;
+using Steps = BenchFixture::Steps;
 
 MainViewController& timeline() {
     return MainViewController::sharedInstance();
@@ -56,25 +38,10 @@ PhoneWindow* timelineWindow() {
 
 // One home per cache size, seeded once; switching to it is what a new start does.
 void useCacheOf(int64_t secrets) {
-    static std::map<int64_t, std::unique_ptr<QTemporaryDir>> homes;
     static int64_t current = -1;
     if (current == secrets) return;
-    auto& home = homes[secrets];
-    const bool fresh = !home;
-    if (fresh) home = std::make_unique<QTemporaryDir>();
-    ApplicationHome::setPath(home->path());
-    LogicManager::sharedInstance().reloadSettings();
-    UserDataBaseManager::sharedInstance().open();
-    RecordClass::resetRegistrationCache();
-    UserInfo::reloadMyselfInstance();
-    if (fresh) {
-        UserInfo& myself = UserInfo::myselfInstance();
-        myself.userId = kUser;
-        myself.userKey = QStringLiteral("bench-key");
-        myself.synchronize();
-        LogicManager::sharedInstance().setPersistenceData(4, SettingsKeys::PhoneBook);
+    if (BenchFixture::useHome(QStringLiteral("timeline-%1").arg(secrets)))
         seedCachedSecrets(UserDataBaseManager::sharedInstance().filePath(), kUser, secrets);
-    }
     current = secrets;
     timelineWindow();
     timeline().reloadFromCache();
@@ -94,7 +61,7 @@ void BM_FirstRows(benchmark::State& state) {
     state.counters["rows_held"] = static_cast<double>(timeline().feedDataArray().rowsHeld());
     finishCounting();
     state.counters["secrets"] = static_cast<double>(timeline().feedDataArray().size());
-    state.counters["rss_mb"] = residentMegabytes();
+    state.counters["rss_mb"] = BenchFixture::residentMegabytes();
 }
 BENCHMARK(BM_FirstRows)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
@@ -170,50 +137,15 @@ BENCHMARK(BM_SaveMergeAndShowTenSecrets)
     ->Arg(1'000'000)
     ->Unit(benchmark::kMicrosecond);
 
-using Clock = std::chrono::steady_clock;
-
-// CPU time of this thread: a step's own work, without the time other processes ran.
-double threadCpuMicros() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
-}
-
-struct Steps {
-    std::vector<float> wall;
-    std::vector<float> cpu;
-    template <class F>
-    void time(F&& step) {
-        const auto start = Clock::now();
-        const double cpuStart = threadCpuMicros();
-        step();
-        cpu.push_back(static_cast<float>(threadCpuMicros() - cpuStart));
-        wall.push_back(std::chrono::duration<float, std::micro>(Clock::now() - start).count());
-    }
-};
-
 void reportSteps(benchmark::State& state, Steps& steps, double firstOffset = 0,
                  const std::string& label = {}) {
     const auto worst = std::max_element(steps.cpu.begin(), steps.cpu.end());
     // Where the step of most work was: the row at the top of the screen after it.
     state.counters[label + "worst_cpu_row"] =
         (firstOffset + 100.0 * static_cast<double>(worst - steps.cpu.begin())) / 330;
-    state.counters["steps"] = static_cast<double>(steps.wall.size());
-    for (auto [times, name] : {std::pair{&steps.wall, "wall"}, std::pair{&steps.cpu, "cpu"}}) {
-        std::sort(times->begin(), times->end());
-        const auto at = [&](double share) {
-            const auto index = static_cast<std::size_t>(share * static_cast<double>(times->size()));
-            return static_cast<double>((*times)[std::min(times->size() - 1, index)]);
-        };
-        const std::string prefix = label + name;
-        state.counters[prefix + "_p50_us"] = at(0.5);
-        state.counters[prefix + "_p99_us"] = at(0.99);
-        state.counters[prefix + "_p99.9_us"] = at(0.999);
-        state.counters[prefix + "_p99.99_us"] = at(0.9999);
-        state.counters[prefix + "_worst_us"] = static_cast<double>(times->back());
-    }
+    steps.report(state, label);
     state.counters["rows_held"] = static_cast<double>(timeline().feedDataArray().rowsHeld());
-    state.counters["rss_mb"] = residentMegabytes();
+    state.counters["rss_mb"] = BenchFixture::residentMegabytes();
 }
 
 // Whole frames (the step, the event loop's work and the paint) over 3,000 rows from the top

@@ -26,6 +26,9 @@ class RecordWindow : public RecordWindowCore {
         return std::static_pointer_cast<T>(recordAt(position));
     }
 
+    // The last row counted so far, or none when the list is empty.
+    std::shared_ptr<T> back() const { return empty() ? nullptr : (*this)[size() - 1]; }
+
     // Every row in turn, read as it comes: for short lists and checks, not for drawing.
     class const_iterator {
       public:

@@ -248,3 +248,29 @@ TEST_F(DetailRowsTest, WhileShownBarsAreHiddenAndWhateverComesNextShowsThemAgain
     EXPECT_FALSE(stack->isNavigationBarHidden());
     EXPECT_FALSE(StatusBar::isHidden());
 }
+
+TEST_F(DetailRowsTest, AnotherAccountsCachedCommentsShowNoneOfHerLikesOrOwnMarks) {
+    storeComments(
+        {{1, QStringLiteral("她写的"), 1, 4, -1}, {2, QStringLiteral("她赞过的"), 2, 4, 1}});
+    ASSERT_TRUE(UserDataBaseManager::sharedInstance().executeUpdate(
+        QStringLiteral("update COMMENT set DBUid = 8")));
+    open(secret());
+    settle();
+    server().clearRequests();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(row(i)
+                      ->findChild<QPushButton*>(QStringLiteral("detailLikeBtn"))
+                      ->property("imageName")
+                      .toString(),
+                  QStringLiteral("btn_comment_like"))
+            << i;
+    row(0)->findChild<QPushButton*>(QStringLiteral("detailLikeBtn"))->click();
+    EXPECT_TRUE(alerts().isEmpty()) << "not her own comment for this user";
+    EXPECT_EQ(detail()->dataArray()[0]->isOwnZanComment, 1u);
+    settle();
+    EXPECT_EQ(requestsFor(Operation::SupportOrComment).size(), 1u);
+    const auto rows = UserDataBaseManager::sharedInstance().executeQuery(
+        QStringLiteral("select count(*) from COMMENT where DBUid = 8"));
+    ASSERT_TRUE(rows && rows->next());
+    EXPECT_EQ(rows->longLongIntForColumn(0), 2) << "her rows stay hers, to clear with her traces";
+}

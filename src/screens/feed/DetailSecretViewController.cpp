@@ -10,13 +10,12 @@
 #include "api/DetailRequests.h"
 #include "api/RequestResult.h"
 #include "model/Feed.h"
+#include "model/UserInfo.h"
 #include "platform/StatusBar.h"
 #include "screens/feed/DetailInputView.h"
 #include "screens/feed/DetailViewCell.h"
 #include "screens/feed/SecretPicture.h"
 #include "services/LogicManager.h"
-#include "store/IdCondition.h"
-#include "store/UserDataBaseManager.h"
 #include "toolkit/art/ColorWithHex.h"
 #include "toolkit/art/Fonts.h"
 #include "toolkit/art/Images.h"
@@ -28,7 +27,8 @@
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/navigation/PhoneWindow.h"
 
-DetailSecretViewController::DetailSecretViewController() {
+DetailSecretViewController::DetailSecretViewController()
+    : dataArray_(QString(), QStringLiteral("feedId"), 0, RecordWindowCore::Order::OldestFirst) {
     setObjectName(QStringLiteral("DetailSecretViewController"));
 }
 
@@ -223,8 +223,9 @@ void DetailSecretViewController::feedDetailDataFromNetWork() {
                 permissionAnswered_ = true;
                 applyCommentPermission();
             }
-            // Whatever the code: the list as the database now has it, and no message.
-            feedDetailDataFromDB();
+            // Whatever the code: the list as the database now has it (the stored comments
+            // merged as they were saved), and no message.
+            showComments();
         },
         this);
 }
@@ -234,14 +235,14 @@ void DetailSecretViewController::applyCommentPermission() {
 }
 
 void DetailSecretViewController::feedDetailDataFromDB() {
-    dataArray_.clear();
-    if (signalFeed_) {
-        std::vector<Comment> stored = UserDataBaseManager::sharedInstance().queryWithClass<Comment>(
-            QString(), whereIdEquals(QStringLiteral("feedId"), signalFeed_->feedId));
-        dataArray_.reserve(stored.size());
-        for (Comment& comment : stored)
-            dataArray_.push_back(std::make_shared<Comment>(std::move(comment)));
-    }
+    dataArray_.reloadFor(signalFeed_ ? signalFeed_->feedId : 0);
+    // The table measures every row's text before its first frame, which costs far more than
+    // the count: counted at once, the geometry is built once.
+    dataArray_.finishCounting();
+    showComments();
+}
+
+void DetailSecretViewController::showComments() {
     // Comments there: the sofa text goes at once, or it would stand over them.
     if (noCommentLable_)
         fadeNoCommentLabel(dataArray_.empty() ? 1.0 : 0.0,
@@ -280,20 +281,21 @@ QSizeF DetailSecretViewController::calculateCGSizeWith(const QString& text, doub
     return {std::min(measured.width(), width), std::min(measured.height(), height)};
 }
 
-QSizeF DetailSecretViewController::contentSizeOf(const QString& text) {
-    auto cached = contentSizeDict_.constFind(text);
+QSizeF DetailSecretViewController::contentSizeOf(const Comment& comment) {
+    auto cached = contentSizeDict_.constFind(comment.commentId);
     if (cached != contentSizeDict_.constEnd()) return *cached;
     QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     system.setPixelSize(14);
-    const QSizeF size = calculateCGSizeWith(text, kMeasureBox, kMeasureBox, system);
-    contentSizeDict_.insert(text, size);
+    const QSizeF size = calculateCGSizeWith(comment.comment, kMeasureBox, kMeasureBox, system);
+    contentSizeDict_.insert(comment.commentId, size);
     return size;
 }
 
 double DetailSecretViewController::heightForRowAtIndexPath(TableView&, const IndexPath& indexPath) {
-    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(dataArray_.size())) return 0;
-    return contentSizeOf(dataArray_[static_cast<std::size_t>(indexPath.row)]->comment).height() +
-           kRowExtraHeight;
+    if (indexPath.row < 0) return 0;
+    const std::shared_ptr<Comment> comment = dataArray_[static_cast<std::size_t>(indexPath.row)];
+    // A row taken out of the table behind the list's back takes no room.
+    return comment ? contentSizeOf(*comment).height() + kRowExtraHeight : 0;
 }
 
 TableViewCell* DetailSecretViewController::cellForRowAtIndexPath(TableView& table,
@@ -304,9 +306,18 @@ TableViewCell* DetailSecretViewController::cellForRowAtIndexPath(TableView& tabl
         qDebug("===create detail cell===");
         cell = new DetailViewCell;
     }
-    const std::shared_ptr<Comment>& comment = dataArray_[static_cast<std::size_t>(indexPath.row)];
-    cell->setContentSize(contentSizeOf(comment->comment));
-    cell->setComment(comment);
+    std::shared_ptr<Comment> comment = dataArray_[static_cast<std::size_t>(indexPath.row)];
+    if (!comment) return cell;
+    const uint64_t me = UserInfo::myselfInstance().userId;
+    if (comment->DBUid != me) {
+        // Cached while another account was signed in on this phone: her likes and the marks
+        // of her own comments are not this user's to see. Shown unliked (in memory only; her
+        // row stays hers for clearing traces) until the server's answer is stored for this user.
+        comment->DBUid = me;
+        comment->isOwnZanComment = 0;
+    }
+    cell->setContentSize(contentSizeOf(*comment));
+    cell->setComment(std::move(comment));
     return cell;
 }
 

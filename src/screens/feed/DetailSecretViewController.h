@@ -11,6 +11,7 @@
 #include "core/MainQueue.h"
 #include "core/NotificationCenter.h"
 #include "model/Comment.h"
+#include "store/RecordWindow.h"
 #include "toolkit/lists/TableViewDataSource.h"
 #include "toolkit/lists/TableViewDelegate.h"
 #include "toolkit/navigation/NavigationControllerDelegate.h"
@@ -30,7 +31,8 @@ struct RequestResult;
 // One secret full width, its picture as a header that zooms when pulled, its numbered
 // anonymous comments below, and the comment bar: the user comments anonymously when the
 // server allows it for this secret. Asks the server for the secret's counts and comments on
-// every appearance and after every comment; the list is always drawn from the database.
+// every appearance and after every comment; the list is drawn from the database, oldest first,
+// read as rows come into view, and the stored replies merge into it in place.
 class DetailSecretViewController : public ViewController,
                                    public TableViewDataSource,
                                    public TableViewDelegate,
@@ -82,7 +84,7 @@ class DetailSecretViewController : public ViewController,
 
     uint32_t canComment() const { return canComment_; }
     uint32_t ownCommentNum() const { return ownCommentNum_; }
-    const std::vector<std::shared_ptr<Comment>>& dataArray() const { return dataArray_; }
+    const RecordWindow<Comment>& dataArray() const { return dataArray_; }
     TableView* detailTableView() const { return detailTableView_; }
     ParallaxHeaderView* headerView() const { return header_; }
     DetailInputView* inputView() const { return inputView_; }
@@ -118,8 +120,10 @@ class DetailSecretViewController : public ViewController,
     void takeSnapshot();
     void showHeaderPicture(RemoteImageView* view) const;
     void applyCommentPermission();
-    QSizeF contentSizeOf(const QString& text);
+    QSizeF contentSizeOf(const Comment& comment);
     void fadeNoCommentLabel(double opacity, int millis);
+    // The list as it stands (the label, the rows) shown again.
+    void showComments();
     void becomeNavigationDelegate();
     void commentReplied(quint64 id, const RequestResult& result);
     void commentNotSent(quint64 id);
@@ -127,8 +131,10 @@ class DetailSecretViewController : public ViewController,
 
     std::shared_ptr<Feed> signalFeed_;
     TableView* detailTableView_ = nullptr;
-    std::vector<std::shared_ptr<Comment>> dataArray_;
-    QHash<QString, QSizeF> contentSizeDict_;
+    RecordWindow<Comment> dataArray_;
+    // Measured once per comment (a comment's text never changes), kept by id rather than by
+    // text: a long thread's texts stay in the database.
+    QHash<uint64_t, QSizeF> contentSizeDict_;
     uint32_t canComment_ = 0;
     bool permissionAnswered_ = false;
     ParallaxHeaderView* header_ = nullptr;

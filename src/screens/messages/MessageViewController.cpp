@@ -13,14 +13,18 @@
 #include "screens/messages/MessageCollectionCell.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
-#include "store/IdCondition.h"
-#include "store/UserDataBaseManager.h"
 #include "toolkit/art/Fonts.h"
 #include "toolkit/navigation/BarButtonItem.h"
 #include "toolkit/navigation/NavigationController.h"
 
-MessageViewController::MessageViewController() {
+MessageViewController::MessageViewController()
+    : messageDataArray_(QStringLiteral("FEEDCOLLECT"), QStringLiteral("DBUid"), 0,
+                        RecordWindowCore::Order::OldestFirst) {
     setObjectName(QStringLiteral("MessageViewController"));
+    // A large cache is counted after the first frame: the grid grows at its end.
+    messageDataArray_.onCounted = [this](std::size_t) {
+        if (messageCollectView_) messageCollectView_->reloadData();
+    };
 }
 
 void MessageViewController::viewDidLoad() {
@@ -51,7 +55,6 @@ void MessageViewController::viewDidLoad() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(messageCollectView_);
 
-    messageDataArray_.clear();
     messageFetchDataFromDB();
 
     noticeLabel_ = new QLabel(kNoticeText, this);
@@ -70,6 +73,7 @@ void MessageViewController::viewDidLoad() {
 void MessageViewController::viewWillAppear(bool) {
     if (NavigationController* stack = navigationController())
         stack->setNavigationBarHidden(false, false);
+    followSignedInUser();
     messageFetchDataFromNetWork();
 }
 
@@ -87,21 +91,22 @@ void MessageViewController::messageFetchDataFromNetWork() {
             } else {
                 setNoticeAlpha(0, 0);
             }
-            messageFetchDataFromDB();
+            // The secrets joined the list as they were stored.
+            followSignedInUser();
+            if (messageCollectView_) messageCollectView_->reloadData();
             offerTipOnce();
         },
         this);
 }
 
 void MessageViewController::messageFetchDataFromDB() {
-    messageDataArray_.clear();
-    std::vector<Feed> stored = UserDataBaseManager::sharedInstance().queryWithClass<Feed>(
-        QStringLiteral("FEEDCOLLECT"),
-        whereIdEquals(QStringLiteral("DBUid"), UserInfo::myselfInstance().userId));
-    messageDataArray_.reserve(stored.size());
-    for (Feed& feed : stored)
-        messageDataArray_.push_back(std::make_shared<Feed>(std::move(feed)));
+    listedFor_ = UserInfo::myselfInstance().userId;
+    messageDataArray_.reloadFor(listedFor_);
     if (messageCollectView_) messageCollectView_->reloadData();
+}
+
+void MessageViewController::followSignedInUser() {
+    if (UserInfo::myselfInstance().userId != listedFor_) messageFetchDataFromDB();
 }
 
 void MessageViewController::messageGoBack() {
@@ -143,11 +148,13 @@ int MessageViewController::numberOfItemsInSection(GridView& grid, int section) {
 GridViewCell* MessageViewController::cellForItemAtIndexPath(GridView& grid,
                                                             const IndexPath& indexPath) {
     const auto position = static_cast<std::size_t>(indexPath.row + 2 * indexPath.section);
-    if (position >= messageDataArray_.size()) return nullptr;
+    std::shared_ptr<Feed> feed = messageDataArray_[position];
+    // Past the end, or a row taken out of the table behind the list's back.
+    if (!feed) return nullptr;
     auto* cell = static_cast<MessageCollectionCell*>(
         grid.dequeueReusableCellWithReuseIdentifier(MessageCollectionCell::kIdentifier));
     if (!cell) cell = new MessageCollectionCell;
-    cell->setCellFeed(messageDataArray_[position]);
+    cell->setCellFeed(std::move(feed));
     return cell;
 }
 
@@ -160,9 +167,10 @@ QRectF MessageViewController::frameForItemAtIndexPath(GridView&, const IndexPath
 void MessageViewController::didSelectItemAtIndexPath(GridView&, const IndexPath& indexPath) {
     const auto position = static_cast<std::size_t>(indexPath.row + 2 * indexPath.section);
     NavigationController* stack = navigationController();
-    if (position >= messageDataArray_.size() || !stack) return;
+    std::shared_ptr<Feed> feed = messageDataArray_[position];
+    if (!feed || !stack) return;
     auto* detail = new DetailSecretViewController;
-    detail->setSignalFeed(messageDataArray_[position]);
+    detail->setSignalFeed(std::move(feed));
     stack->pushViewController(detail, true);
 }
 

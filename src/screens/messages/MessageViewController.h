@@ -2,9 +2,9 @@
 
 #include <QPointer>
 #include <memory>
-#include <vector>
 
 #include "model/Feed.h"
+#include "store/RecordWindow.h"
 #include "toolkit/lists/GridView.h"
 #include "toolkit/lists/GridViewDataSource.h"
 #include "toolkit/navigation/MessageComposeViewController.h"
@@ -14,8 +14,9 @@ class QLabel;
 class ShareBlurView;
 
 // The user's collected secrets (her own, the ones she collected, the ones she commented on)
-// as a grid of square tiles, two to a row: the cached ones at once, then the server's list on
-// every appearance. A tile opens the secret; the right button opens the settings menu
+// as a grid of square tiles, two to a row, oldest first: the cached ones at once (read as they
+// come into view), then the server's list on every appearance, merged in place as it is stored. A
+// tile opens the secret; the right button opens the settings menu
 // (MessageViewControllerSettings.cpp).
 class MessageViewController : public ViewController,
                               public GridViewDataSource,
@@ -62,7 +63,7 @@ class MessageViewController : public ViewController,
     void logout();
     bool clearTraces();
 
-    const std::vector<std::shared_ptr<Feed>>& messageDataArray() const { return messageDataArray_; }
+    const RecordWindow<Feed>& messageDataArray() const { return messageDataArray_; }
     GridView* messageCollectView() const { return messageCollectView_; }
     QLabel* noticeLabel() const { return noticeLabel_; }
     double noticeAlpha() const;
@@ -71,6 +72,8 @@ class MessageViewController : public ViewController,
 
   private:
     void setNoticeAlpha(double alpha, int millis);
+    // The list read again when another user signed in since it was read.
+    void followSignedInUser();
     // The one-time tip, the first time the grid shows a secret while the screen is up.
     void offerTipOnce();
     void pushOverMenu(ViewController* screen);
@@ -78,7 +81,8 @@ class MessageViewController : public ViewController,
     ShareBlurView* overlayOnMenu(int32_t type);
     QImage screenshot() const;
 
-    std::vector<std::shared_ptr<Feed>> messageDataArray_;
+    RecordWindow<Feed> messageDataArray_;
+    uint64_t listedFor_ = 0;  // the user whose rows the list holds
     GridView* messageCollectView_ = nullptr;
     GridView::FlowLayout messageLayout_;
     QLabel* noticeLabel_ = nullptr;
