@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <array>
 #include <set>
 #include <string>
 
@@ -25,21 +26,20 @@ QString qtext(const SQLite::Column& column) {
 }
 
 // The visibility rule, once: 1 circle, 2 a friend liked it, 3 popular, 0 hidden, of secret `s`
-// for the viewer :me, whose friends (:friends) and friends of friends (:fof) are bound as JSON
-// arrays. Ordered so a row of a stranger without likes costs one probe into `likes`.
+// for the viewer :me, whose friends (:friends) and friends of friends (:fof) are bound as sorted
+// ids (in_ids). Ordered so that only a liked secret outside the circle costs a probe into
+// `likes` (`secrets.likes` counts them).
 const char* const kReach = R"SQL((case
-    when s.author = :me or s.author in (select value from json_each(:friends)) then 1
-    when not exists (select 1 from likes l where l.secret = s.id) then 0
-    when s.author in (select value from json_each(:fof)) then 1
-    when exists (select 1 from likes l where l.secret = s.id
-        and l.user in (select value from json_each(:friends))) then 2
-    when (select count(*) from likes l where l.secret = s.id) >= 3 then 3
+    when s.author = :me or in_ids(:friends, s.author) then 1
+    when s.likes = 0 then 0
+    when in_ids(:fof, s.author) then 1
+    when exists (select 1 from likes l where l.secret = s.id and in_ids(:friends, l.user)) then 2
+    when s.likes >= 3 then 3
     else 0 end))SQL";
 
 // id, content, demo, likes, comments, liked by the viewer, reach
 const std::string kItemColumns = std::string(R"SQL(
-    s.id, s.content, s.demo,
-    (select count(*) from likes l where l.secret = s.id),
+    s.id, s.content, s.demo, s.likes,
     (select count(*) from comments c where c.secret = s.id),
     exists(select 1 from likes l where l.secret = s.id and l.user = :me),
     )SQL") + kReach;
@@ -64,15 +64,6 @@ const std::string kDetailQuery = "select" + kItemColumns + " from secrets s wher
 const std::string kReachQuery =
     std::string("select ") + kReach + " from secrets s where s.id = :secret";
 
-std::string idArray(const std::set<uint64_t>& ids) {
-    std::string json = "[";
-    for (const uint64_t id : ids) {
-        if (json.size() > 1) json += ',';
-        json += std::to_string(id);
-    }
-    return json + ']';
-}
-
 const QString kDemoHttp = QStringLiteral("{{HTTP}}");
 
 }  // namespace
@@ -83,6 +74,13 @@ Secrets::Secrets(ServerDatabase& database, Accounts& accounts, Clock clock,
       accounts_(accounts),
       clock_(std::move(clock)),
       httpBase_(std::move(httpBase)) {}
+
+const std::string& Secrets::labelText(Reach reach) {
+    static const std::array<std::string, 4> texts{"", label(Reach::Circle).toStdString(),
+                                                  label(Reach::FriendLiked).toStdString(),
+                                                  label(Reach::Popular).toStdString()};
+    return texts[static_cast<std::size_t>(reach)];
+}
 
 QString Secrets::label(Reach reach) {
     switch (reach) {
@@ -98,6 +96,16 @@ QString Secrets::label(Reach reach) {
     return QStringLiteral("");
 }
 
+std::string Secrets::presentable(const std::string& contentJson) const {
+    std::string content = contentJson;
+    const std::string base = httpBase_().toStdString();
+    const std::string mark = kDemoHttp.toStdString();
+    for (auto at = content.find(mark); at != std::string::npos;
+         at = content.find(mark, at + base.size()))
+        content.replace(at, mark.size(), base);
+    return content;
+}
+
 QString Secrets::presentable(const QString& contentJson, bool demo) const {
     // Demo photos live on this server, wherever it listens now.
     if (!demo) return contentJson;
@@ -110,20 +118,21 @@ Secrets::Viewer Secrets::viewer(uint64_t user) {
     v.user = user;
     v.muted = accounts_.isMuted(user);
     const std::shared_ptr<const FriendGraph::Circle> circle = accounts_.circleOf(user);
-    v.friends = idArray(circle->friends);
-    v.friendsOfFriends = idArray(circle->friendsOfFriends);
+    v.friends.assign(circle->friends.begin(), circle->friends.end());
+    v.friendsOfFriends.assign(circle->friendsOfFriends.begin(), circle->friendsOfFriends.end());
     return v;
 }
 
 void Secrets::bindViewer(StatementLease& query, const Viewer& viewer) {
     query.bind(":me", static_cast<int64_t>(viewer.user));
-    query.bind(":friends", viewer.friends);
-    query.bind(":fof", viewer.friendsOfFriends);
+    query.bindIds(":friends", viewer.friends);
+    query.bindIds(":fof", viewer.friendsOfFriends);
 }
 
 Secrets::Reach Secrets::reach(uint64_t user, uint64_t secret) {
+    const Viewer me = viewer(user);
     auto query = database_.statement(kReachQuery);
-    bindViewer(query, viewer(user));
+    bindViewer(query, me);
     query.bind(":secret", static_cast<int64_t>(secret));
     if (!query.executeStep()) return Reach::None;
     return static_cast<Reach>(query.getColumn(0).getInt());
@@ -132,12 +141,14 @@ Secrets::Reach Secrets::reach(uint64_t user, uint64_t secret) {
 Secrets::Item Secrets::itemFromRow(const Viewer& viewer, StatementLease& row, Reach* reach) {
     Item item;
     item.id = static_cast<uint64_t>(row.getColumn(0).getInt64());
-    item.contentJson = presentable(qtext(row.getColumn(1)), row.getColumn(2).getInt() != 0);
+    // Sent as stored, UTF-8 in and out; only a demo row's photo address is filled in.
+    item.contentJson = row.getColumn(1).getString();
+    if (row.getColumn(2).getInt() != 0) item.contentJson = presentable(item.contentJson);
     item.likes = static_cast<uint32_t>(row.getColumn(3).getInt());
     item.comments = static_cast<uint32_t>(row.getColumn(4).getInt());
     item.likedByMe = viewer.muted ? kMutedLikeState : row.getColumn(5).getInt();
     *reach = static_cast<Reach>(row.getColumn(6).getInt());
-    item.label = label(*reach);
+    item.label = labelText(*reach);
     return item;
 }
 
@@ -281,13 +292,18 @@ Secrets::Action Secrets::apply(uint64_t user, uint64_t secret, uint64_t comment,
         auto change = database_.statement(
             op == Op::LikeSecret ? "insert or ignore into likes (secret, user) values (?, ?)"
                                  : "delete from likes where secret = ? and user = ?");
+        SQLite::Savepoint transaction(database_.db(), "like");
         change.bind(1, static_cast<int64_t>(secret));
         change.bind(2, static_cast<int64_t>(user));
         change.exec();
-        auto count = database_.statement("select count(*) from likes where secret = ?");
+        // The count the visibility rule reads, kept beside the likes themselves.
+        auto count = database_.statement(
+            "update secrets set likes = (select count(*) from likes where secret = ?1) "
+            "where id = ?1 returning likes");
         count.bind(1, static_cast<int64_t>(secret));
-        count.executeStep();
-        out.second = static_cast<uint64_t>(count.getColumn(0).getInt64());
+        if (count.executeStep()) out.second = static_cast<uint64_t>(count.getColumn(0).getInt64());
+        count.reset();
+        transaction.release();
         out.result = ResultCode::Success;
         return out;
     }

@@ -37,13 +37,14 @@ class Secrets {
     // The numbers the rule's SQL answers.
     enum class Reach { None = 0, Circle = 1, FriendLiked = 2, Popular = 3 };
 
+    // Texts in UTF-8, as they go out.
     struct Item {
         uint64_t id = 0;
-        QString contentJson;
+        std::string contentJson;
         uint32_t likes = 0;
         int32_t likedByMe = 0;
         uint32_t comments = 0;
-        QString label;
+        std::string label;
     };
     struct Page {
         uint64_t cursor = 0;
@@ -104,18 +105,20 @@ class Secrets {
     // SQL expression, which the lists use to pick their rows.
     Reach reach(uint64_t user, uint64_t secret);
     static QString label(Reach reach);
+    static const std::string& labelText(Reach reach);
 
   private:
     // The viewer as the rule's query binds her.
     struct Viewer {
         uint64_t user = 0;
         bool muted = false;
-        std::string friends;           // JSON array of ids
-        std::string friendsOfFriends;  // JSON array of ids
+        std::vector<uint64_t> friends;  // sorted
+        std::vector<uint64_t> friendsOfFriends;
     };
     Viewer viewer(uint64_t user);
     static void bindViewer(StatementLease& query, const Viewer& viewer);
     QString presentable(const QString& contentJson, bool demo) const;
+    std::string presentable(const std::string& demoContentJson) const;
     // A row of the item columns as the viewer sees it.
     Item itemFromRow(const Viewer& viewer, StatementLease& row, Reach* reach);
 
