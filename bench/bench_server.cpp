@@ -7,14 +7,9 @@
 //   2. 1 and 16 page readers while 4 connections sign in without pause;
 //   3. a mixed load from 50 signed-in clients: pages, details, likes, comments, publishes, and
 //      each client signs in once more at a random moment of the run.
+// `xj_bench_server SECONDS floor` runs only the pages beside the floor.
 // Every figure counts requests lost (no reply, a wrong one, a closed connection).
 #include <SQLiteCpp/Transaction.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -24,6 +19,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "Accounts.h"
@@ -33,6 +29,7 @@
 #include "ServerDatabase.h"
 #include "Sessions.h"
 #include "services/Credentials.h"
+#include "support/BlockingClient.h"
 #include "wire/Package.h"
 
 namespace {
@@ -45,21 +42,12 @@ struct User {
     std::string key;
 };
 
-// One blocking connection; call() sends a frame and reads its reply.
+// One blocking connection with its own sequence numbers; call() sends a frame and reads its
+// reply.
 class Connection {
   public:
-    explicit Connection(quint16 port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ok_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        const int one = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
-    ~Connection() { ::close(fd_); }
-    bool ok() const { return ok_; }
+    explicit Connection(quint16 port) : client_(port) {}
+    bool ok() const { return client_.ok(); }
 
     // The reply to a request built by `body` for the operation; nothing when it was lost.
     std::optional<Package> call(Operation operation, const std::function<void(Package&)>& body) {
@@ -84,30 +72,12 @@ class Connection {
                                     static_cast<uint32_t>(++sequence_)})
             request.appendInt32(word);
         body(request);
-        const auto& bytes = request.getData();
-        if (::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) !=
-            static_cast<ssize_t>(bytes.size()))
-            return std::nullopt;
-        std::vector<uint8_t> reply(4);
-        if (!readExactly(reply.data(), 4)) return std::nullopt;
-        reply.resize(Package::lengthWordOf({reply.data(), 4}) + 4);
-        if (!readExactly(reply.data() + 4, reply.size() - 4)) return std::nullopt;
-        Package package(std::move(reply));
-        if (package.packgeSequnce() != sequence_) return std::nullopt;
-        return package;
+        std::optional<Package> reply = client_.call(request);
+        if (reply && reply->packgeSequnce() != sequence_) return std::nullopt;
+        return reply;
     }
 
-    bool readExactly(uint8_t* into, std::size_t count) {
-        while (count > 0) {
-            const ssize_t got = ::recv(fd_, into, count, 0);
-            if (got <= 0) return false;
-            into += got;
-            count -= static_cast<std::size_t>(got);
-        }
-        return true;
-    }
-    int fd_ = -1;
-    bool ok_ = false;
+    BlockingClient client_;
     int32_t sequence_ = 0;
 };
 
@@ -308,6 +278,8 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    // "floor": only the pages beside the echo floor, e.g. for a profile of the page alone.
+    const bool floorOnly = argc > 2 && std::string(argv[2]) == "floor";
     QTemporaryDir data;
     ServerOptions options;
     QString error;
@@ -367,6 +339,7 @@ int main(int argc, char* argv[]) {
                 static_cast<int>(readers.size()), seconds);
 
     for (const int clients : {1, 16}) {
+        if (floorOnly) break;
         const Tally pages = runClients(clients, [&](int c) {
             return readPages(port, readers[static_cast<std::size_t>(c)], seconds,
                              static_cast<uint32_t>(c + 1));
@@ -381,6 +354,10 @@ int main(int argc, char* argv[]) {
         "  page / echo: %.2f at p50, %.2f at p99\n\n",
         percentile(floor.micros.at("page"), 0.50) / percentile(floor.micros.at("echo"), 0.50),
         percentile(floor.micros.at("page"), 0.99) / percentile(floor.micros.at("echo"), 0.99));
+    if (floorOnly) {
+        server.stop();
+        return 0;
+    }
 
     // Readers while 4 connections sign in again and again, as users no reader is.
     for (const int clients : {1, 16}) {

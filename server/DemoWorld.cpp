@@ -14,6 +14,8 @@
 #include <array>
 #include <random>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 #include "Accounts.h"
 #include "Crypto.h"
@@ -212,6 +214,8 @@ void DemoWorld::seed() {
 
     const qint64 now = clock_();
     const qint64 start = now - 5 * kDay;
+    // What each user wrote or talked under, and when: the app collects those.
+    std::vector<std::tuple<int, uint64_t, qint64>> kept;
     for (int i = 0; i < kSecretCount; ++i) {
         // Every stretch of the timeline mixes the kinds of secret a new demo user meets.
         int author = 0;
@@ -253,6 +257,7 @@ void DemoWorld::seed() {
                          contentJson(QString::fromUtf8(kTexts[static_cast<std::size_t>(i)]), img),
                          created, true)
                 .second;
+        kept.emplace_back(author, secret, created);
         for (const int liker : likers)
             secrets_.apply(ids[static_cast<std::size_t>(liker)], secret, 0, kLike, {}, 0);
         if (i % 3 == 0) {
@@ -267,8 +272,21 @@ void DemoWorld::seed() {
                 secrets_.apply(ids[static_cast<std::size_t>(talker)], secret, 0, kComment,
                                QString::fromUtf8(kComments[static_cast<std::size_t>(pick(0, 11))]),
                                created + 600 * (c + 1));
+                kept.emplace_back(talker, secret, created + 600 * (c + 1));
             }
         }
+    }
+    // So a demo user's collected grid is lived in from the first start: only what she may see.
+    auto collect = database_.statement(
+        "insert or ignore into collected (user, secret, created) values (?, ?, ?)");
+    for (const auto& [user, secret, when] : kept) {
+        const uint64_t id = ids[static_cast<std::size_t>(user)];
+        if (secrets_.reach(id, secret) == Secrets::Reach::None) continue;
+        collect.reset();
+        collect.bind(1, static_cast<int64_t>(id));
+        collect.bind(2, static_cast<int64_t>(secret));
+        collect.bind(3, static_cast<int64_t>(when));
+        collect.exec();
     }
     for (std::size_t q = 0; q < kQuestions.size(); ++q)
         secrets_.addQuestion(contentJson(QString::fromUtf8(kQuestions[q]),
@@ -287,6 +305,8 @@ void DemoWorld::freshen() {
     for (const char* sql : {"update secrets set created = created + ? where demo = 1",
                             "update comments set created = created + ? where secret in (select id "
                             "from secrets where demo = 1)",
+                            "update collected set created = created + ? where secret in (select "
+                            "id from secrets where demo = 1)",
                             "update questions set created = created + ?"}) {
         SQLite::Statement update(database_.db(), sql);
         update.bind(1, static_cast<int64_t>(shift));

@@ -58,6 +58,7 @@ class ReplyWriter {
     ReplyWriter& text(const QString& value) {
         return package_.appendString(value.toStdString()), *this;
     }
+    ReplyWriter& text(const std::string& utf8) { return package_.appendString(utf8), *this; }
     // The frame; a failure code instead should it ever outgrow what the app accepts.
     std::vector<uint8_t> bytes() {
         if (package_.length() - 4 <= static_cast<int32_t>(Operations::kMaxReplyLengthWord))

@@ -6,10 +6,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <array>
+#include <set>
+#include <string>
 
 #include "Accounts.h"
 #include "ResultCode.h"
 #include "ServerDatabase.h"
+#include "StatementLease.h"
 #include "wire/Operation.h"
 
 namespace {
@@ -21,16 +25,44 @@ QString qtext(const SQLite::Column& column) {
     return QString::fromStdString(column.getString());
 }
 
-// id, author, content, demo, likes, comments, liked by the viewer (?1)
-const char* const kItemColumns = R"SQL(
-    s.id, s.author, s.content, s.demo,
-    (select count(*) from likes l where l.secret = s.id),
-    (select count(*) from comments c where c.secret = s.id),
-    exists(select 1 from likes l where l.secret = s.id and l.user = ?1))SQL";
+// The visibility rule, once: 1 circle, 2 a friend liked it, 3 popular, 0 hidden, of secret `s`
+// for the viewer :me, whose friends (:friends) and friends of friends (:fof) are bound as sorted
+// ids (in_ids). Ordered so that only a liked secret outside the circle costs a probe into
+// `likes` (`secrets.likes` counts them).
+const char* const kReach = R"SQL((case
+    when s.author = :me or in_ids(:friends, s.author) then 1
+    when s.likes = 0 then 0
+    when in_ids(:fof, s.author) then 1
+    when exists (select 1 from likes l where l.secret = s.id and in_ids(:friends, l.user)) then 2
+    when s.likes >= 3 then 3
+    else 0 end))SQL";
 
+// id, content, demo, likes, comments, liked by the viewer, reach
+const std::string kItemColumns = std::string(R"SQL(
+    s.id, s.content, s.demo, s.likes,
+    (select count(*) from comments c where c.secret = s.id),
+    exists(select 1 from likes l where l.secret = s.id and l.user = :me),
+    )SQL") + kReach;
+
+// What the viewer took out of her own lists.
 const char* const kHiddenFromViewer = R"SQL(
-    not exists (select 1 from removed r where r.user = ?1 and r.secret = s.id)
-    and not exists (select 1 from reports p where p.user = ?1 and p.secret = s.id))SQL";
+    not exists (select 1 from removed r where r.user = :me and r.secret = s.id)
+    and not exists (select 1 from reports p where p.user = :me and p.secret = s.id))SQL";
+
+// Newest last, from the cursor on; the rule decides in the scan, so only rows sent are built.
+const std::string kTimelineQuery = "select" + kItemColumns +
+                                   " from secrets s where s.id > :after and s.created > :since"
+                                   " and " +
+                                   kReach + " > 0 and " + kHiddenFromViewer +
+                                   " order by s.id limit :want";
+// The newest collected first, so the cap keeps what the user collected last.
+const std::string kCollectedQuery =
+    "select" + kItemColumns +
+    " from secrets s join collected k on k.secret = s.id and k.user = :me where " + kReach +
+    " > 0 and " + kHiddenFromViewer + " order by k.created desc, s.id desc limit :cap";
+const std::string kDetailQuery = "select" + kItemColumns + " from secrets s where s.id = :secret";
+const std::string kReachQuery =
+    std::string("select ") + kReach + " from secrets s where s.id = :secret";
 
 const QString kDemoHttp = QStringLiteral("{{HTTP}}");
 
@@ -42,6 +74,13 @@ Secrets::Secrets(ServerDatabase& database, Accounts& accounts, Clock clock,
       accounts_(accounts),
       clock_(std::move(clock)),
       httpBase_(std::move(httpBase)) {}
+
+const std::string& Secrets::labelText(Reach reach) {
+    static const std::array<std::string, 4> texts{"", label(Reach::Circle).toStdString(),
+                                                  label(Reach::FriendLiked).toStdString(),
+                                                  label(Reach::Popular).toStdString()};
+    return texts[static_cast<std::size_t>(reach)];
+}
 
 QString Secrets::label(Reach reach) {
     switch (reach) {
@@ -57,6 +96,16 @@ QString Secrets::label(Reach reach) {
     return QStringLiteral("");
 }
 
+std::string Secrets::presentable(const std::string& contentJson) const {
+    std::string content = contentJson;
+    const std::string base = httpBase_().toStdString();
+    const std::string mark = kDemoHttp.toStdString();
+    for (auto at = content.find(mark); at != std::string::npos;
+         at = content.find(mark, at + base.size()))
+        content.replace(at, mark.size(), base);
+    return content;
+}
+
 QString Secrets::presentable(const QString& contentJson, bool demo) const {
     // Demo photos live on this server, wherever it listens now.
     if (!demo) return contentJson;
@@ -69,45 +118,37 @@ Secrets::Viewer Secrets::viewer(uint64_t user) {
     v.user = user;
     v.muted = accounts_.isMuted(user);
     const std::shared_ptr<const FriendGraph::Circle> circle = accounts_.circleOf(user);
-    v.friends = circle->friends;
-    v.friendsOfFriends = circle->friendsOfFriends;
+    v.friends.assign(circle->friends.begin(), circle->friends.end());
+    v.friendsOfFriends.assign(circle->friendsOfFriends.begin(), circle->friendsOfFriends.end());
     return v;
 }
 
-Secrets::Reach Secrets::reachFor(const Viewer& viewer, uint64_t secret, uint64_t author,
-                                 uint32_t likes) {
-    if (author == viewer.user || viewer.friends.contains(author)) return Reach::Circle;
-    if (likes > 0 && viewer.friendsOfFriends.contains(author)) return Reach::Circle;
-    if (likes > 0) {
-        auto likers = database_.statement("select user from likes where secret = ?");
-        likers.bind(1, static_cast<int64_t>(secret));
-        while (likers.executeStep())
-            if (viewer.friends.contains(static_cast<uint64_t>(likers.getColumn(0).getInt64())))
-                return Reach::FriendLiked;
-    }
-    return likes >= kPopularLikes ? Reach::Popular : Reach::None;
+void Secrets::bindViewer(StatementLease& query, const Viewer& viewer) {
+    query.bind(":me", static_cast<int64_t>(viewer.user));
+    query.bindIds(":friends", viewer.friends);
+    query.bindIds(":fof", viewer.friendsOfFriends);
 }
 
 Secrets::Reach Secrets::reach(uint64_t user, uint64_t secret) {
-    auto query = database_.statement(
-        "select author, (select count(*) from likes where secret = ?1) "
-        "from secrets where id = ?1");
-    query.bind(1, static_cast<int64_t>(secret));
+    const Viewer me = viewer(user);
+    auto query = database_.statement(kReachQuery);
+    bindViewer(query, me);
+    query.bind(":secret", static_cast<int64_t>(secret));
     if (!query.executeStep()) return Reach::None;
-    return reachFor(viewer(user), secret, static_cast<uint64_t>(query.getColumn(0).getInt64()),
-                    static_cast<uint32_t>(query.getColumn(1).getInt()));
+    return static_cast<Reach>(query.getColumn(0).getInt());
 }
 
-Secrets::Item Secrets::itemFromRow(const Viewer& viewer, SQLite::Statement& row, Reach* reach) {
+Secrets::Item Secrets::itemFromRow(const Viewer& viewer, StatementLease& row, Reach* reach) {
     Item item;
     item.id = static_cast<uint64_t>(row.getColumn(0).getInt64());
-    const auto author = static_cast<uint64_t>(row.getColumn(1).getInt64());
-    item.contentJson = presentable(qtext(row.getColumn(2)), row.getColumn(3).getInt() != 0);
-    item.likes = static_cast<uint32_t>(row.getColumn(4).getInt());
-    item.comments = static_cast<uint32_t>(row.getColumn(5).getInt());
-    item.likedByMe = viewer.muted ? kMutedLikeState : row.getColumn(6).getInt();
-    *reach = reachFor(viewer, item.id, author, item.likes);
-    item.label = label(*reach);
+    // Sent as stored, UTF-8 in and out; only a demo row's photo address is filled in.
+    item.contentJson = row.getColumn(1).getString();
+    if (row.getColumn(2).getInt() != 0) item.contentJson = presentable(item.contentJson);
+    item.likes = static_cast<uint32_t>(row.getColumn(3).getInt());
+    item.comments = static_cast<uint32_t>(row.getColumn(4).getInt());
+    item.likedByMe = viewer.muted ? kMutedLikeState : row.getColumn(5).getInt();
+    *reach = static_cast<Reach>(row.getColumn(6).getInt());
+    item.label = labelText(*reach);
     return item;
 }
 
@@ -138,45 +179,28 @@ Secrets::Page Secrets::timeline(uint64_t user, uint32_t fetchTime, uint64_t curs
     const Viewer me = viewer(user);
     Page page;
     page.cursor = cursor;
-    const int want = std::clamp(limit, 1, kMaxPage);
-    auto query = database_.statement(std::string("select ") + kItemColumns +
-                                     " from secrets s where s.id > ?2 and s.created > ?3 and " +
-                                     kHiddenFromViewer + " order by s.id limit 200");
-    uint64_t after = cursor;
-    while (static_cast<int>(page.items.size()) < want) {
-        query.reset();
-        query.bind(1, static_cast<int64_t>(user));
-        query.bind(2, static_cast<int64_t>(after));
-        query.bind(3, static_cast<int64_t>(fetchTime));
-        int rows = 0;
-        while (query.executeStep() && static_cast<int>(page.items.size()) < want) {
-            ++rows;
-            Reach reach = Reach::None;
-            Item item = itemFromRow(me, *query, &reach);
-            after = item.id;
-            if (reach == Reach::None) continue;
-            page.cursor = item.id;
-            page.items.push_back(std::move(item));
-        }
-        if (rows == 0) break;
+    auto query = database_.statement(kTimelineQuery);
+    bindViewer(query, me);
+    query.bind(":after", static_cast<int64_t>(cursor));
+    query.bind(":since", static_cast<int64_t>(fetchTime));
+    query.bind(":want", std::clamp(limit, 1, kMaxPage));
+    while (query.executeStep()) {
+        Reach reach = Reach::None;
+        page.items.push_back(itemFromRow(me, query, &reach));
+        page.cursor = page.items.back().id;
     }
     return page;
 }
 
 std::vector<Secrets::Item> Secrets::collected(uint64_t user) {
     const Viewer me = viewer(user);
-    // The newest collected first, so the cap keeps what the user collected last.
-    auto query =
-        database_.statement(std::string("select ") + kItemColumns +
-                            " from secrets s join collected k on k.secret = s.id and k.user = ?1"
-                            " where " +
-                            kHiddenFromViewer + " order by k.created desc, s.id desc");
-    query.bind(1, static_cast<int64_t>(user));
+    auto query = database_.statement(kCollectedQuery);
+    bindViewer(query, me);
+    query.bind(":cap", kMaxListItems);
     std::vector<Item> items;
-    while (query.executeStep() && static_cast<int>(items.size()) < kMaxListItems) {
+    while (query.executeStep()) {
         Reach reach = Reach::None;
-        Item item = itemFromRow(me, *query, &reach);
-        if (reach != Reach::None) items.push_back(std::move(item));
+        items.push_back(itemFromRow(me, query, &reach));
     }
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.id < b.id; });
     return items;
@@ -200,13 +224,12 @@ std::pair<uint64_t, std::vector<Secrets::Question>> Secrets::questions(uint64_t 
 Secrets::Detail Secrets::detail(uint64_t user, uint64_t secret) {
     Detail out;
     const Viewer me = viewer(user);
-    auto query = database_.statement(std::string("select ") + kItemColumns +
-                                     " from secrets s where s.id = ?2");
-    query.bind(1, static_cast<int64_t>(user));
-    query.bind(2, static_cast<int64_t>(secret));
+    auto query = database_.statement(kDetailQuery);
+    bindViewer(query, me);
+    query.bind(":secret", static_cast<int64_t>(secret));
     if (!query.executeStep()) return out;
     Reach reach = Reach::None;
-    const Item item = itemFromRow(me, *query, &reach);
+    const Item item = itemFromRow(me, query, &reach);
     query.reset();
     if (reach == Reach::None) return out;
     out = {ResultCode::Success, item.likes, item.likedByMe, reach == Reach::Circle ? 1 : 2, {}};
@@ -269,13 +292,18 @@ Secrets::Action Secrets::apply(uint64_t user, uint64_t secret, uint64_t comment,
         auto change = database_.statement(
             op == Op::LikeSecret ? "insert or ignore into likes (secret, user) values (?, ?)"
                                  : "delete from likes where secret = ? and user = ?");
+        SQLite::Savepoint transaction(database_.db(), "like");
         change.bind(1, static_cast<int64_t>(secret));
         change.bind(2, static_cast<int64_t>(user));
         change.exec();
-        auto count = database_.statement("select count(*) from likes where secret = ?");
+        // The count the visibility rule reads, kept beside the likes themselves.
+        auto count = database_.statement(
+            "update secrets set likes = (select count(*) from likes where secret = ?1) "
+            "where id = ?1 returning likes");
         count.bind(1, static_cast<int64_t>(secret));
-        count.executeStep();
-        out.second = static_cast<uint64_t>(count.getColumn(0).getInt64());
+        if (count.executeStep()) out.second = static_cast<uint64_t>(count.getColumn(0).getInt64());
+        count.reset();
+        transaction.release();
         out.result = ResultCode::Success;
         return out;
     }

@@ -3,14 +3,12 @@
 #include <QString>
 #include <functional>
 #include <optional>
-#include <set>
+#include <string>
 #include <vector>
 
 class Accounts;
 class ServerDatabase;
-namespace SQLite {
-class Statement;
-}
+class StatementLease;
 
 // Secrets and everything done to them. What a user sees follows the app's promise: your own
 // and your friends' secrets, and friends of friends' secrets once liked, are your circle
@@ -36,15 +34,17 @@ class Secrets {
     static constexpr int kMaxPushToken = 256;
     static constexpr int kMaxListItems = 1000;  // the newest collected secrets, the last comments
 
-    enum class Reach { None, Circle, FriendLiked, Popular };
+    // The numbers the rule's SQL answers.
+    enum class Reach { None = 0, Circle = 1, FriendLiked = 2, Popular = 3 };
 
+    // Texts in UTF-8, as they go out.
     struct Item {
         uint64_t id = 0;
-        QString contentJson;
+        std::string contentJson;
         uint32_t likes = 0;
         int32_t likedByMe = 0;
         uint32_t comments = 0;
-        QString label;
+        std::string label;
     };
     struct Page {
         uint64_t cursor = 0;
@@ -101,22 +101,26 @@ class Secrets {
     int32_t pushToken(uint64_t user, int32_t phase, const QString& token, int32_t systemCode);
     uint64_t addQuestion(const QString& contentJson, qint64 created);
 
-    // None for a secret the user may not see, as for one that does not exist.
+    // None for a secret the user may not see, as for one that does not exist. The rule is one
+    // SQL expression, which the lists use to pick their rows.
     Reach reach(uint64_t user, uint64_t secret);
     static QString label(Reach reach);
+    static const std::string& labelText(Reach reach);
 
   private:
+    // The viewer as the rule's query binds her.
     struct Viewer {
         uint64_t user = 0;
         bool muted = false;
-        std::set<uint64_t> friends;
-        std::set<uint64_t> friendsOfFriends;
+        std::vector<uint64_t> friends;  // sorted
+        std::vector<uint64_t> friendsOfFriends;
     };
     Viewer viewer(uint64_t user);
-    Reach reachFor(const Viewer& viewer, uint64_t secret, uint64_t author, uint32_t likes);
+    static void bindViewer(StatementLease& query, const Viewer& viewer);
     QString presentable(const QString& contentJson, bool demo) const;
-    // A row of kItemColumns as the viewer sees it; no label when the viewer may not see it.
-    Item itemFromRow(const Viewer& viewer, SQLite::Statement& row, Reach* reach);
+    std::string presentable(const std::string& demoContentJson) const;
+    // A row of the item columns as the viewer sees it.
+    Item itemFromRow(const Viewer& viewer, StatementLease& row, Reach* reach);
 
     ServerDatabase& database_;
     Accounts& accounts_;

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "Crypto.h"
@@ -23,7 +24,8 @@ create table if not exists contacts (owner integer not null, phone text not null
     primary key (owner, phone));
 create index if not exists contacts_by_phone on contacts (phone);
 create table if not exists secrets (id integer primary key, author integer not null,
-    content text not null, location text not null, created integer not null, demo integer not null default 0);
+    content text not null, location text not null, created integer not null, demo integer not null default 0,
+    likes integer not null default 0);
 create table if not exists likes (secret integer not null, user integer not null, primary key (secret, user));
 create index if not exists likes_by_user on likes (user);
 create table if not exists comments (id integer primary key, secret integer not null,
@@ -82,6 +84,40 @@ void ServerDatabase::open(const std::string& uri, int flags) {
     statements_.clear();
     db_ = std::make_unique<SQLite::Database>(uri, flags);
     sqlite3_busy_handler(db_->getHandle(), &ServerDatabase::onBusy, this);
+    addFunctions();
+}
+
+void ServerDatabase::addFunctions() {
+    const auto inIds = [](sqlite3_context* context, int, sqlite3_value** arguments) {
+        const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(arguments[0]));
+        const auto count =
+            static_cast<std::size_t>(sqlite3_value_bytes(arguments[0])) / sizeof(uint64_t);
+        if (!bytes || sqlite3_value_type(arguments[1]) != SQLITE_INTEGER) {
+            sqlite3_result_int(context, 0);
+            return;
+        }
+        const auto wanted = static_cast<uint64_t>(sqlite3_value_int64(arguments[1]));
+        // Sorted ids; a bound blob need not be aligned.
+        std::size_t low = 0, high = count;
+        while (low < high) {
+            const std::size_t middle = (low + high) / 2;
+            uint64_t id = 0;
+            std::memcpy(&id, bytes + middle * sizeof(uint64_t), sizeof id);
+            if (id == wanted) {
+                sqlite3_result_int(context, 1);
+                return;
+            }
+            if (id < wanted)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        sqlite3_result_int(context, 0);
+    };
+    const int failed = sqlite3_create_function_v2(
+        db_->getHandle(), "in_ids", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+        nullptr, inIds, nullptr, nullptr, nullptr);
+    if (failed) throw SQLite::Exception(db_->getHandle(), failed);
 }
 
 void ServerDatabase::layOut(qint64 now) {
@@ -101,6 +137,12 @@ void ServerDatabase::layOut(qint64 now) {
     db_->exec(kSchema);
     if (!hasColumn(*db_, "users", "password"))
         db_->exec("alter table users add column password blob");
+    // Who may see a secret depends on its like count, read for every row a page passes.
+    if (!hasColumn(*db_, "secrets", "likes")) {
+        db_->exec("alter table secrets add column likes integer not null default 0");
+        db_->exec(
+            "update secrets set likes = (select count(*) from likes where secret = secrets.id)");
+    }
     // Keys were kept in clear: from now on only their digests are.
     if (db_->tableExists("user_keys")) {
         SQLite::Statement keys(*db_, "select key, user from user_keys");

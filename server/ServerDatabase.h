@@ -18,7 +18,7 @@
 // may not write is opened read-only: reads go on, every write fails (and is answered so).
 class ServerDatabase {
   public:
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     // Throws SQLite::Exception when the file can be neither opened nor laid out.
     ServerDatabase(const QString& path, int busyTimeoutMs, qint64 now);
@@ -39,6 +39,10 @@ class ServerDatabase {
     void open(const std::string& uri, int flags);
     void layOut(qint64 now);
     static int onBusy(void* self, int attempt);
+    // SQL's in_ids(:ids, value): whether the sorted ids bound with StatementLease::bindIds
+    // hold the value. A temporary b-tree for `in (select value from json_each(...))` would be built
+    // and torn down on every run of a page query, which costs more than the page's rows.
+    void addFunctions();
 
     QString path_;
     int busyTimeoutMs_;

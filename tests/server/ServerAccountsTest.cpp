@@ -180,7 +180,14 @@ TEST_F(ServerAccounts, AStateOfTheOlderLayoutIsMigrated) {
             create table user_keys (key text primary key, user integer not null);
             create table codes (phone text primary key, code text not null, created integer not null);
             insert into codes values ('13900002222', '1234:3', 0);
-            insert into user_keys values ('0123456789abcdef0123456789abcdef', 1);)SQL");
+            insert into user_keys values ('0123456789abcdef0123456789abcdef', 1);
+            create table secrets (id integer primary key, author integer not null,
+                content text not null, location text not null, created integer not null,
+                demo integer not null default 0);
+            create table likes (secret integer not null, user integer not null,
+                primary key (secret, user));
+            insert into secrets values (7, 1, '{"content":"旧的秘密","img":"id:1"}', '', 1700000000, 0);
+            insert into likes values (7, 1), (7, 2), (7, 3);)SQL");
         SQLite::Statement user(old, "insert into users values (1, '13900001111', ?, ?, 0)");
         const QByteArray legacy = Crypto::legacyPasswordHash(received, salt);
         user.bind(1, salt.constData(), static_cast<int>(salt.size()));
@@ -194,6 +201,9 @@ TEST_F(ServerAccounts, AStateOfTheOlderLayoutIsMigrated) {
     EXPECT_EQ(result(counted), 0) << "a key issued before still works";
     EXPECT_FALSE(server->database().db().tableExists("user_keys")) << "no key stays in clear";
     EXPECT_EQ(server->database().db().execAndGet("select count(*) from codes").getInt(), 0);
+    const Page page = timeline({1, "0123456789abcdef0123456789abcdef"});
+    ASSERT_EQ(page.items.size(), 1u);
+    EXPECT_EQ(page.items[0].likes, 3u) << "the like counts the rule reads are filled in";
     EXPECT_EQ(signIn(QStringLiteral("13900001111")).userId, 1u) << "the old password form";
     EXPECT_EQ(QString::fromStdString(
                   server->database().db().execAndGet("select password from users").getString())

@@ -152,3 +152,15 @@ TEST(ServerProcess, StartsReadyAnswersAndStopsOnSigterm) {
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
 }
+
+TEST_F(ServerDemo, DemoUsersFindTheirCollectedGridLivedIn) {
+    for (const int u : {0, 1, 2}) {
+        const Session user = signIn(DemoWorld::phoneOf(u));
+        const Page list = collected(user);
+        if (u == 0) {
+            EXPECT_GE(list.items.size(), 3u) << "what she wrote and talked under";
+        }
+        for (const Item& item : list.items)
+            EXPECT_FALSE(item.label.isEmpty()) << "only what she may see, user " << u;
+    }
+}

@@ -60,6 +60,12 @@ bool WireClient::waitForClose() {
     });
 }
 
+QByteArray ServerFixture::bytesOf(Package& request) {
+    const std::vector<uint8_t>& data = request.getData();
+    return QByteArray(reinterpret_cast<const char*>(data.data()),
+                      static_cast<qsizetype>(data.size()));
+}
+
 void ServerFixture::SetUp() {
     startServer();
 }

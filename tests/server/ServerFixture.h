@@ -77,6 +77,8 @@ class ServerFixture : public testing::Test {
                   uint32_t fetchTime = 0);
     Page collected(const Session& user);
     static int32_t result(Package& reply) { return reply.readResultCode(); }
+    // The request's frame, length word set, for sending raw or in pieces.
+    static QByteArray bytesOf(Package& request);
 
     QTemporaryDir data;
     std::atomic<qint64> now = 1'800'000'000;  // the HTTP threads read it too

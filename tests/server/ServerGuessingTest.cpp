@@ -3,22 +3,16 @@
 #include <QRegularExpression>
 
 #include "Crypto.h"
+#include "LimitedServerFixture.h"
 #include "PasswordHasher.h"
 #include "ServerDatabase.h"
-#include "ServerFixture.h"
 #include "services/LogicManager.h"
 #include "support/Wait.h"
 
 namespace {
 
-class ServerGuessing : public ServerFixture {
+class ServerGuessing : public LimitedServerFixture {
   protected:
-    void limit(const QStringList& limits) {
-        QStringList extra;
-        for (const QString& one : limits)
-            extra << QStringLiteral("--limit") << one;
-        startServer(false, {}, extra);
-    }
     int32_t step(int32_t number, const QString& phone, const QString& code = {}) {
         Package request(Operation::Regist);
         request.registWithAccountType(1, phone.toStdString(), number, code.toStdString(),

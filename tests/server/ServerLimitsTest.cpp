@@ -4,30 +4,16 @@
 #include <QJsonObject>
 #include <functional>
 
+#include "LimitedServerFixture.h"
 #include "Operations.h"
 #include "ProtocolServer.h"
 #include "ServerDatabase.h"
-#include "ServerFixture.h"
 #include "support/ReplyBytes.h"
 #include "support/Wait.h"
 
 namespace {
 
-class ServerResourceLimits : public ServerFixture {
-  protected:
-    void limit(const QStringList& limits) {
-        QStringList extra;
-        for (const QString& one : limits)
-            extra << QStringLiteral("--limit") << one;
-        startServer(false, {}, extra);
-    }
-};
-
-QByteArray bytesOf(Package& p) {
-    const auto& data = p.getData();
-    return QByteArray(reinterpret_cast<const char*>(data.data()),
-                      static_cast<qsizetype>(data.size()));
-}
+class ServerResourceLimits : public LimitedServerFixture {};
 
 }  // namespace
 

@@ -1,9 +1,3 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <thread>
 
@@ -11,60 +5,13 @@
 
 #include "ServerDatabase.h"
 #include "ServerFixture.h"
+#include "support/BlockingClient.h"
 #include "support/ReplyBytes.h"
 #include "support/Wait.h"
 
 namespace {
 
 class ServerProtocol : public ServerFixture {};
-
-QByteArray bytesOf(Package& p) {
-    const auto& data = p.getData();
-    return QByteArray(reinterpret_cast<const char*>(data.data()),
-                      static_cast<qsizetype>(data.size()));
-}
-
-// A blocking client on its own thread: sends a request, reads its reply.
-class BlockingClient {
-  public:
-    explicit BlockingClient(quint16 port) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ok_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        const int one = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    }
-    ~BlockingClient() { ::close(fd_); }
-    bool ok() const { return ok_; }
-    std::optional<Package> call(Package& request) {
-        const auto& bytes = request.getData();
-        if (::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) !=
-            static_cast<ssize_t>(bytes.size()))
-            return std::nullopt;
-        std::vector<uint8_t> reply(4);
-        if (!readExactly(reply.data(), 4)) return std::nullopt;
-        const uint32_t length = Package::lengthWordOf(reply);
-        reply.resize(length + 4);
-        if (!readExactly(reply.data() + 4, length)) return std::nullopt;
-        return Package(std::move(reply));
-    }
-
-  private:
-    bool readExactly(uint8_t* into, std::size_t count) {
-        while (count > 0) {
-            const ssize_t got = ::recv(fd_, into, count, 0);
-            if (got <= 0) return false;
-            into += got;
-            count -= static_cast<std::size_t>(got);
-        }
-        return true;
-    }
-    int fd_ = -1;
-    bool ok_ = false;
-};
 
 }  // namespace
 
