@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "TimelinePage.h"
 #include "core/ApplicationHome.h"
 #include "model/Feed.h"
 #include "model/UserInfo.h"
@@ -16,32 +17,9 @@
 
 namespace {
 
-const char* const kContent =
-    R"({"content":"今天终于鼓起勇气和他说了心里话，虽然结果不如意，但我不后悔。","img":"id:7"})";
-
-Package timelinePage(uint64_t firstId) {
-    constexpr Operation kPage = Operation::LastedFeeds;
-    Package p;
-    for (const uint32_t word : {0u, Package::kMagic, Package::kVersion,
-                                static_cast<uint32_t>(subSystemOf(kPage)), protocolOf(kPage), 1u})
-        p.appendInt32(word);
-    p.appendInt32(0);
-    p.appendInt64(firstId + 9);
-    p.appendInt32(10);
-    for (uint64_t i = 0; i < 10; ++i) {
-        p.appendInt64(firstId + i);
-        p.appendString(kContent);
-        p.appendInt32(12);
-        p.appendInt32(1);
-        p.appendInt32(3);
-        p.appendString("朋友圈");
-    }
-    return Package(p.getData());
-}
-
 // Decode a 10-secret page and save each secret with its own insert-or-replace.
 void BM_StoreTimelinePage(benchmark::State& state) {
-    Package page = timelinePage(1000);
+    Package page = TimelinePage::build(1000);
     for (auto _ : state) {
         if (!FeedListReply::handleTimelinePage(page)) state.SkipWithError("not stored");
     }
@@ -53,7 +31,7 @@ void BM_SynchronizeTenFeeds(benchmark::State& state) {
     std::vector<Feed> feeds(10);
     for (uint64_t i = 0; i < 10; ++i) {
         feeds[i].feedId = 1000 + i;
-        feeds[i].contentJson = QString::fromUtf8(kContent);
+        feeds[i].contentJson = QString::fromUtf8(TimelinePage::kContent);
         FeedListReply::decodeContent(feeds[i]);
         feeds[i].addressStr = QStringLiteral("朋友圈");
         feeds[i].likeNum = 12;
@@ -68,7 +46,7 @@ BENCHMARK(BM_SynchronizeTenFeeds)->Unit(benchmark::kMicrosecond);
 void BM_DecodeContent(benchmark::State& state) {
     for (auto _ : state) {
         Feed feed;
-        feed.contentJson = QString::fromUtf8(kContent);
+        feed.contentJson = QString::fromUtf8(TimelinePage::kContent);
         FeedListReply::decodeContent(feed);
         benchmark::DoNotOptimize(feed.imageStr.data());
     }
@@ -86,7 +64,7 @@ void rawInserts(benchmark::State& state, bool phoneSettings) {
     }
     db.exec(Feed::metaClass().createSql("RAWFEED").toStdString());
     SQLite::Statement insert(db, Feed::metaClass().updateSql("RAWFEED").toStdString());
-    const std::string content = kContent;
+    const std::string content = TimelinePage::kContent;
     for (auto _ : state) {
         for (int64_t i = 0; i < 10; ++i) {
             insert.reset();
@@ -124,7 +102,7 @@ void fillTable(const QString& table, int64_t count) {
         Feed feed;
         feed.DBUid = 7;
         feed.feedId = static_cast<uint64_t>(i + 1);
-        feed.contentJson = QString::fromUtf8(kContent);
+        feed.contentJson = QString::fromUtf8(TimelinePage::kContent);
         feed.contentStr =
             QStringLiteral("今天终于鼓起勇气和他说了心里话，虽然结果不如意，但我不后悔。");
         feed.imageStr = QStringLiteral("img_secretCell_background_7");

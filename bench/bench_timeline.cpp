@@ -9,6 +9,7 @@
 
 #include "BenchFixture.h"
 #include "SeedCache.h"
+#include "TimelinePage.h"
 #include "screens/feed/MainViewController.h"
 #include "store/UserDataBaseManager.h"
 #include "toolkit/lists/TableView.h"
@@ -65,27 +66,6 @@ void BM_FirstRows(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstRows)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
-const char* const kContent =
-    R"({"content":"今天终于鼓起勇气和他说了心里话，虽然结果不如意，但我不后悔。","img":"id:7"})";
-
-Package timelinePage(uint64_t firstId) {
-    Package p;
-    for (const uint32_t word : {0u, Package::kMagic, Package::kVersion, 2u, 3u, 1u})
-        p.appendInt32(word);
-    p.appendInt32(0);
-    p.appendInt64(firstId + 9);
-    p.appendInt32(10);
-    for (uint64_t i = 0; i < 10; ++i) {
-        p.appendInt64(firstId + i);
-        p.appendString(kContent);
-        p.appendInt32(12);
-        p.appendInt32(1);
-        p.appendInt32(3);
-        p.appendString("朋友圈");
-    }
-    return Package(p.getData());
-}
-
 // A page of ten new secrets from the server: decoded, stored (cursor included), merged into
 // the list, and the table redrawn with them on top (range 1: painted as well).
 void BM_StoreAndShowAPage(benchmark::State& state) {
@@ -95,7 +75,7 @@ void BM_StoreAndShowAPage(benchmark::State& state) {
     table->setContentOffset(0);
     static uint64_t nextId = 10'000'000;
     for (auto _ : state) {
-        Package page = timelinePage(nextId);
+        Package page = TimelinePage::build(nextId);
         nextId += 10;
         if (!FeedListReply::handleTimelinePage(page)) state.SkipWithError("not stored");
         table->reloadData();
@@ -122,7 +102,7 @@ void BM_SaveMergeAndShowTenSecrets(benchmark::State& state) {
         for (uint64_t i = 0; i < 10; ++i) {
             Feed feed;
             feed.feedId = nextId++;
-            feed.contentJson = QString::fromUtf8(kContent);
+            feed.contentJson = QString::fromUtf8(TimelinePage::kContent);
             FeedListReply::decodeContent(feed);
             feed.addressStr = QStringLiteral("朋友圈");
             feed.likeNum = 12;

@@ -21,10 +21,7 @@ namespace {
 class AccountMaintenanceTest : public ScreenTest {
   protected:
     void push(ViewController* pushed) {
-        UserInfo& myself = UserInfo::myselfInstance();
-        myself.userId = 9;
-        myself.userKey = QStringLiteral("old-key");
-        myself.synchronize();
+        signInAs(9, QStringLiteral("old-key"));
         MainViewController::showAsRoot();
         // The timeline asks for its lists and cards; this test is about the screen on top.
         settle();

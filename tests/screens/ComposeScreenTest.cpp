@@ -12,10 +12,7 @@
 
 void ComposeScreenTest::SetUp() {
     ScreenTest::SetUp();
-    UserInfo& myself = UserInfo::myselfInstance();
-    myself.userId = 9;
-    myself.userKey = QStringLiteral("k9");
-    myself.synchronize();
+    signInAs(9, QStringLiteral("k9"));
     LogicManager::sharedInstance().resetLocation();
     LocationManager::useFixedPosition(22.5431, 114.0579);  // Shenzhen
     ImagePickerFlow::install();

@@ -66,10 +66,7 @@ class DetailEndToEndTest : public DetailScreenTest {
                                      [&](const Accounts::SignedIn& s) { signedIn = s; });
         EXPECT_TRUE(waitUntil([&] { return signedIn.has_value(); }));
         const Accounts::SignedIn session = signedIn.value_or(Accounts::SignedIn{});
-        UserInfo& myself = UserInfo::myselfInstance();
-        myself.userId = session.userId;
-        myself.userKey = session.userKey;
-        myself.synchronize();
+        signInAs(session.userId, session.userKey);
         return session.userId;
     }
     std::shared_ptr<Feed> cached(uint64_t id, const QString& label) {

@@ -31,10 +31,7 @@ class DetailScreenTest : public ScreenTest {
 
     void SetUp() override {
         ScreenTest::SetUp();
-        UserInfo& myself = UserInfo::myselfInstance();
-        myself.userId = kUser;
-        myself.userKey = QStringLiteral("k7");
-        myself.synchronize();
+        signInAs(kUser, QStringLiteral("k7"));
         QApplication::setActiveWindow(window.get());
     }
 

@@ -32,10 +32,7 @@ class FeedPanelsTest : public ScreenTest {
   protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        UserInfo& myself = UserInfo::myselfInstance();
-        myself.userId = 7;
-        myself.userKey = QStringLiteral("k7");
-        myself.synchronize();
+        signInAs(7, QStringLiteral("k7"));
         for (uint64_t id : {1u, 2u}) {
             Feed feed;
             feed.DBUid = 7;

@@ -18,13 +18,6 @@ void MessagesFixture::SetUp() {
     LogicManager::sharedInstance().setPersistenceData(2, SettingsKeys::feedCollected);
 }
 
-void MessagesFixture::signInAs(uint64_t userId, const QString& key) {
-    UserInfo& myself = UserInfo::myselfInstance();
-    myself.userId = userId;
-    myself.userKey = key;
-    myself.synchronize();
-}
-
 void MessagesFixture::store(const QString& table, const std::vector<Secret>& secrets) {
     for (const Secret& secret : secrets) {
         Feed feed;

@@ -24,7 +24,6 @@ class MessagesFixture : public ScreenTest {
 
   protected:
     void SetUp() override;
-    static void signInAs(uint64_t userId, const QString& key);
     static void store(const QString& table, const std::vector<Secret>& secrets);
     // Rows of that table, all users' or one user's.
     static std::size_t rowCount(const QString& table);

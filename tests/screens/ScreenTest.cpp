@@ -4,6 +4,7 @@
 
 #include "core/MainQueue.h"
 #include "core/ServerConfig.h"
+#include "model/UserInfo.h"
 #include "net/NetWorkEngine.h"
 #include "platform/Analytics.h"
 #include "support/ReplyBytes.h"
@@ -22,6 +23,13 @@ ScriptedServer& ScreenTest::server() {
         return scripted;
     }();
     return *instance;
+}
+
+void ScreenTest::signInAs(uint64_t userId, const QString& key) {
+    UserInfo& myself = UserInfo::myselfInstance();
+    myself.userId = userId;
+    myself.userKey = key;
+    myself.synchronize();
 }
 
 void ScreenTest::SetUp() {

@@ -34,6 +34,8 @@ class ScreenTest : public testing::Test {
     void reply(const Package& request, const std::function<void(Package&)>& body);
 
     void advance(double seconds);
+    // The signed-in user as a stored sign-in leaves it (the row and "USERID").
+    static void signInAs(uint64_t userId, const QString& key);
     // Runs deferred deletions (screens replaced, overlays removed).
     static void flushDeletes();
     // The timeline lives for the whole process, and so do the overlays its reused rows carry:

@@ -238,10 +238,7 @@ namespace {
 class AddressBookScreenTest : public ScreenTest {
   protected:
     PhoneIntroViewController* open() {
-        UserInfo& myself = UserInfo::myselfInstance();
-        myself.userId = 5;
-        myself.userKey = QStringLiteral("k5");
-        myself.synchronize();
+        signInAs(5, QStringLiteral("k5"));
         auto* intro = new PhoneIntroViewController;
         LogicManager::sharedInstance().setRootViewContrller(intro);
         return intro;

@@ -96,10 +96,7 @@ TEST_F(StartUpTest, DeviceTokenIsStrippedAndStored) {
     EXPECT_EQ(hub.getPersistenceStringWithKey(SettingsKeys::apnsToken), QStringLiteral("0a1b2c3d"));
     EXPECT_TRUE(UserInfo::myselfInstance().userAPNsToken.isEmpty()) << "nobody is signed in";
 
-    UserInfo& myself = UserInfo::myselfInstance();
-    myself.userId = 3;
-    myself.userKey = QStringLiteral("k");
-    myself.synchronize();
+    signInAs(3, QStringLiteral("k"));
     app.didRegisterForRemoteNotificationsWithDeviceToken(QStringLiteral("<ffff 0000>"));
     EXPECT_EQ(UserInfo::myselfInstance().userAPNsToken, QStringLiteral("ffff0000"));
     UserInfo::reloadMyselfInstance();

@@ -21,10 +21,7 @@ class TimelineLargeCacheTest : public ScreenTest {
   protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        UserInfo& myself = UserInfo::myselfInstance();
-        myself.userId = kUser;
-        myself.userKey = QStringLiteral("k7");
-        myself.synchronize();
+        signInAs(kUser, QStringLiteral("k7"));
         UserDataBaseManager& db = UserDataBaseManager::sharedInstance();
         db.executeUpdate(QStringLiteral("BEGIN"));
         for (int i = 1; i <= 2 * kSecrets; ++i) {

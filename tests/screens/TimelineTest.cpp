@@ -37,10 +37,7 @@ class TimelineTest : public ScreenTest {
   protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        UserInfo& myself = UserInfo::myselfInstance();
-        myself.userId = kUser;
-        myself.userKey = QStringLiteral("k7");
-        myself.synchronize();
+        signInAs(kUser, QStringLiteral("k7"));
     }
     MainViewController& main() { return MainViewController::sharedInstance(); }
     // Secrets 1 … n in the cache (the highest id shows first).
