@@ -44,10 +44,12 @@ const std::string kItemColumns = std::string(R"SQL(
         else exists(select 1 from likes l where l.secret = s.id and l.user = :me) end,
     )SQL") + kReach;
 
-// What the viewer took out of her own lists.
+// What the viewer took out of her own lists; most took out nothing, which is asked once per run.
 const char* const kHiddenFromViewer = R"SQL(
-    not exists (select 1 from removed r where r.user = :me and r.secret = s.id)
-    and not exists (select 1 from reports p where p.user = :me and p.secret = s.id))SQL";
+    ((select not exists (select 1 from removed where user = :me)
+        and not exists (select 1 from reports where user = :me))
+    or (not exists (select 1 from removed r where r.user = :me and r.secret = s.id)
+        and not exists (select 1 from reports p where p.user = :me and p.secret = s.id))))SQL";
 
 // Newest last, from the cursor on; the rule decides in the scan, so only rows sent are built.
 const std::string kTimelineQuery = "select" + kItemColumns +
