@@ -39,15 +39,17 @@ const char* const kReach = R"SQL((case
 
 // id, content, demo, likes, comments, liked by the viewer, reach
 const std::string kItemColumns = std::string(R"SQL(
-    s.id, s.content, s.demo, s.likes,
-    (select count(*) from comments c where c.secret = s.id),
-    exists(select 1 from likes l where l.secret = s.id and l.user = :me),
+    s.id, s.content, s.demo, s.likes, s.comments,
+    case when s.likes = 0 then 0
+        else exists(select 1 from likes l where l.secret = s.id and l.user = :me) end,
     )SQL") + kReach;
 
-// What the viewer took out of her own lists.
+// What the viewer took out of her own lists; most took out nothing, which is asked once per run.
 const char* const kHiddenFromViewer = R"SQL(
-    not exists (select 1 from removed r where r.user = :me and r.secret = s.id)
-    and not exists (select 1 from reports p where p.user = :me and p.secret = s.id))SQL";
+    ((select not exists (select 1 from removed where user = :me)
+        and not exists (select 1 from reports where user = :me))
+    or (not exists (select 1 from removed r where r.user = :me and r.secret = s.id)
+        and not exists (select 1 from reports p where p.user = :me and p.secret = s.id))))SQL";
 
 // Newest last, from the cursor on; the rule decides in the scan, so only rows sent are built.
 const std::string kTimelineQuery = "select" + kItemColumns +
@@ -352,6 +354,9 @@ Secrets::Action Secrets::apply(uint64_t user, uint64_t secret, uint64_t comment,
     insert.bind(6, static_cast<int64_t>(created ? created : clock_()));
     insert.exec();
     out.second = static_cast<uint64_t>(database_.db().getLastInsertRowid());
+    auto count = database_.statement("update secrets set comments = comments + 1 where id = ?");
+    count.bind(1, static_cast<int64_t>(secret));
+    count.exec();
     transaction.release();
     out.result = ResultCode::Success;
     return out;

@@ -25,7 +25,7 @@ create table if not exists contacts (owner integer not null, phone text not null
 create index if not exists contacts_by_phone on contacts (phone);
 create table if not exists secrets (id integer primary key, author integer not null,
     content text not null, location text not null, created integer not null, demo integer not null default 0,
-    likes integer not null default 0);
+    likes integer not null default 0, comments integer not null default 0);
 create table if not exists likes (secret integer not null, user integer not null, primary key (secret, user));
 create index if not exists likes_by_user on likes (user);
 create table if not exists comments (id integer primary key, secret integer not null,
@@ -40,6 +40,7 @@ create table if not exists removed (user integer not null, secret integer not nu
 create table if not exists reports (user integer not null, secret integer not null, reason text not null,
     unique_code integer not null, created integer not null);
 create index if not exists reports_by_secret on reports (secret);
+create index if not exists reports_by_viewer on reports (user, secret);
 create table if not exists feedback (id integer primary key, user integer not null, text text not null,
     created integer not null);
 create table if not exists push_tokens (user integer primary key, token text not null,
@@ -142,6 +143,13 @@ void ServerDatabase::layOut(qint64 now) {
         db_->exec("alter table secrets add column likes integer not null default 0");
         db_->exec(
             "update secrets set likes = (select count(*) from likes where secret = secrets.id)");
+    }
+    // A page sends each secret's comment count: kept, not counted per row sent.
+    if (!hasColumn(*db_, "secrets", "comments")) {
+        db_->exec("alter table secrets add column comments integer not null default 0");
+        db_->exec(
+            "update secrets set comments = "
+            "(select count(*) from comments where secret = secrets.id)");
     }
     // Keys were kept in clear: from now on only their digests are.
     if (db_->tableExists("user_keys")) {

@@ -18,7 +18,7 @@
 // may not write is opened read-only: reads go on, every write fails (and is answered so).
 class ServerDatabase {
   public:
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     // Throws SQLite::Exception when the file can be neither opened nor laid out.
     ServerDatabase(const QString& path, int busyTimeoutMs, qint64 now);

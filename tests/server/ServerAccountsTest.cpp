@@ -187,7 +187,12 @@ TEST_F(ServerAccounts, AStateOfTheOlderLayoutIsMigrated) {
             create table likes (secret integer not null, user integer not null,
                 primary key (secret, user));
             insert into secrets values (7, 1, '{"content":"旧的秘密","img":"id:1"}', '', 1700000000, 0);
-            insert into likes values (7, 1), (7, 2), (7, 3);)SQL");
+            insert into likes values (7, 1), (7, 2), (7, 3);
+            create table comments (id integer primary key, secret integer not null,
+                author integer not null, text text not null, floor integer not null,
+                avatar integer not null, created integer not null);
+            insert into comments values (1, 7, 2, '嗯', 1, 1, 1700000001),
+                (2, 7, 3, '好', 2, 2, 1700000002);)SQL");
         SQLite::Statement user(old, "insert into users values (1, '13900001111', ?, ?, 0)");
         const QByteArray legacy = Crypto::legacyPasswordHash(received, salt);
         user.bind(1, salt.constData(), static_cast<int>(salt.size()));
@@ -204,6 +209,7 @@ TEST_F(ServerAccounts, AStateOfTheOlderLayoutIsMigrated) {
     const Page page = timeline({1, "0123456789abcdef0123456789abcdef"});
     ASSERT_EQ(page.items.size(), 1u);
     EXPECT_EQ(page.items[0].likes, 3u) << "the like counts the rule reads are filled in";
+    EXPECT_EQ(page.items[0].comments, 2u) << "the comment counts a page sends are filled in";
     EXPECT_EQ(signIn(QStringLiteral("13900001111")).userId, 1u) << "the old password form";
     EXPECT_EQ(QString::fromStdString(
                   server->database().db().execAndGet("select password from users").getString())

@@ -165,6 +165,7 @@ TEST_F(ServerFeed, LikesCommentsFloorsAndAvatars) {
     ASSERT_EQ(act(ff, secret, 4, QStringLiteral("三楼")), 0);
     ASSERT_EQ(act(f, secret, 4, QStringLiteral("四楼")), 0);
 
+    EXPECT_EQ(timeline(me).items[0].comments, 4u) << "refused comments are not counted";
     Detail d = detail(me, secret);
     ASSERT_EQ(d.comments.size(), 4u);
     EXPECT_EQ(d.canComment, 1);
