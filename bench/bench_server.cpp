@@ -158,19 +158,25 @@ void print(const char* title, const Tally& tally, double seconds) {
             percentile(values, 0.50), percentile(values, 0.99));
 }
 
+// One timeline page of ten from a random place in the 10,000 secrets, timed as "page".
+bool timedPage(Tally& tally, Connection& connection, const User& user, std::mt19937& random) {
+    const uint64_t cursor = random() % 9990;
+    return timed(tally, "page",
+                 [&] {
+                     return connection.call(Operation::LastedFeeds, [&](Package& p) {
+                         p.lastedFeedsWithUserId(user.id, user.key, 0, cursor, 10);
+                     });
+                 })
+        .has_value();
+}
+
 Tally readPages(quint16 port, const User& user, double seconds, uint32_t seed) {
     Tally tally;
     Connection connection(port);
     std::mt19937 random(seed);
     const auto end = Clock::now() + std::chrono::duration<double>(seconds);
     while (connection.ok() && Clock::now() < end) {
-        const uint64_t cursor = random() % 9990;
-        if (!timed(tally, "page", [&] {
-                return connection.call(Operation::LastedFeeds, [&](Package& p) {
-                    p.lastedFeedsWithUserId(user.id, user.key, 0, cursor, 10);
-                });
-            }))
-            break;
+        if (!timedPage(tally, connection, user, random)) break;
     }
     return tally;
 }
@@ -189,13 +195,7 @@ Tally readPagesBesideEcho(quint16 port, const User& user, double seconds) {
         }
         tally.micros["echo"].push_back(
             std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-        const uint64_t cursor = random() % 9990;
-        if (!timed(tally, "page", [&] {
-                return connection.call(Operation::LastedFeeds, [&](Package& p) {
-                    p.lastedFeedsWithUserId(user.id, user.key, 0, cursor, 10);
-                });
-            }))
-            break;
+        if (!timedPage(tally, connection, user, random)) break;
     }
     return tally;
 }
