@@ -66,13 +66,19 @@ void BM_FirstRows(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstRows)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMicrosecond);
 
-// A page of ten new secrets from the server: decoded, stored (cursor included), merged into
-// the list, and the table redrawn with them on top (range 1: painted as well).
-void BM_StoreAndShowAPage(benchmark::State& state) {
-    useCacheOf(state.range(0));
+// The timeline over that many cached secrets, counted whole, scrolled to its top.
+TableView* timelineAtTopOf(int64_t secrets) {
+    useCacheOf(secrets);
     finishCounting();
     TableView* table = timeline().feedTableView();
     table->setContentOffset(0);
+    return table;
+}
+
+// A page of ten new secrets from the server: decoded, stored (cursor included), merged into
+// the list, and the table redrawn with them on top (range 1: painted as well).
+void BM_StoreAndShowAPage(benchmark::State& state) {
+    TableView* table = timelineAtTopOf(state.range(0));
     static uint64_t nextId = 10'000'000;
     for (auto _ : state) {
         Package page = TimelinePage::build(nextId);
@@ -93,10 +99,7 @@ BENCHMARK(BM_StoreAndShowAPage)
 // The same page without the cursor's settings write (two fdatasync that dominate the wall
 // time above on a busy disk): ten secrets saved, merged into the list, the table redrawn.
 void BM_SaveMergeAndShowTenSecrets(benchmark::State& state) {
-    useCacheOf(state.range(0));
-    finishCounting();
-    TableView* table = timeline().feedTableView();
-    table->setContentOffset(0);
+    TableView* table = timelineAtTopOf(state.range(0));
     static uint64_t nextId = 20'000'000;
     for (auto _ : state) {
         for (uint64_t i = 0; i < 10; ++i) {
@@ -128,15 +131,22 @@ void reportSteps(benchmark::State& state, Steps& steps, double firstOffset = 0,
     state.counters["rss_mb"] = BenchFixture::residentMegabytes();
 }
 
-// Whole frames (the step, the event loop's work and the paint) over 3,000 rows from the top
-// (range 1 = 0) or from the end (range 1 = 1) of the list.
-void BM_ScrollFrames(benchmark::State& state) {
-    useCacheOf(state.range(0));
+// The timeline over that many cached secrets, read again, counted whole, and every background
+// drawn once, as after the first screens of any list.
+TableView* timelineWarmedOver(int64_t secrets) {
+    useCacheOf(secrets);
     timeline().reloadFromCache();
     finishCounting();
     TableView* table = timeline().feedTableView();
     for (int section = 0; section < 40; ++section)
         table->scrollToRowAtIndexPath({section, 0});
+    return table;
+}
+
+// Whole frames (the step, the event loop's work and the paint) over 3,000 rows from the top
+// (range 1 = 0) or from the end (range 1 = 1) of the list.
+void BM_ScrollFrames(benchmark::State& state) {
+    TableView* table = timelineWarmedOver(state.range(0));
     const double span = 3'000 * 330.0;
     const double from = state.range(1) ? table->contentHeight() - span : 0;
     Steps steps;
@@ -166,13 +176,7 @@ BENCHMARK(BM_ScrollFrames)
 // scrolled three times and each step counts with its least time ("min_"); the worst of any
 // single pass is reported beside it ("any_").
 void BM_ScrollWholeList(benchmark::State& state) {
-    useCacheOf(state.range(0));
-    timeline().reloadFromCache();
-    finishCounting();
-    TableView* table = timeline().feedTableView();
-    // Every background drawn once, as after the first screens of any list.
-    for (int section = 0; section < 40; ++section)
-        table->scrollToRowAtIndexPath({section, 0});
+    TableView* table = timelineWarmedOver(state.range(0));
     timelineWindow()->setUpdatesEnabled(false);
     const auto count = static_cast<std::size_t>(table->contentHeight() / 100) + 1;
     Steps least;
