@@ -11,6 +11,7 @@
 #include "screens/feed/MainViewController.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
+#include "toolkit/controls/FieldPointer.h"
 #include "toolkit/navigation/NavigationController.h"
 #include "toolkit/overlays/NetworkNotice.h"
 #include "toolkit/overlays/ProgressHud.h"
@@ -46,16 +47,30 @@ TEST_F(AccountMaintenanceTest, PasswordChangeReportsEveryBadFieldAndSendsNothing
     struct Case {
         QString current, fresh, again;
         QStringList alerts;
+        QString pointedAt;  // the first field to mend
     };
     for (const Case& c : {
-             Case{"", "", "", {"密码不能空", "密码不能空", "密码不能空", "两次输入密码不同"}},
-             Case{"12345", "654321", "654321", {"密码位数不对"}},
-             Case{"123456", "654321", "654320", {"两次输入密码不同"}},
-             Case{"123456", "65432", "65432", {"密码位数不对", "密码位数不对", "两次输入密码不同"}},
+             Case{"",
+                  "",
+                  "",
+                  {"密码不能空", "密码不能空", "密码不能空", "两次输入密码不同"},
+                  "currentPWtextFiled"},
+             Case{"12345", "654321", "654321", {"密码位数不对"}, "currentPWtextFiled"},
+             Case{"123456", "654321", "654320", {"两次输入密码不同"}, "againPWTextFiled"},
+             Case{"123456",
+                  "65432",
+                  "65432",
+                  {"密码位数不对", "密码位数不对", "两次输入密码不同"},
+                  "newPWTextField"},
          }) {
         LogicManager::sharedInstance().recordingAlertPresenter().clear();
         fillPasswords(c.current, c.fresh, c.again);
         EXPECT_EQ(alerts(), c.alerts) << c.current.toStdString() << "/" << c.fresh.toStdString();
+        advance(FieldPointer::kMoveMillis / 1000.0 + 0.1);
+        const auto* field = screen()->findChild<QWidget*>(c.pointedAt);
+        EXPECT_EQ(screen()->findChild<FieldPointer*>(QStringLiteral("changPWArrowImg"))->y(),
+                  field->y() + 13)
+            << c.pointedAt.toStdString();
     }
     settle();
     EXPECT_EQ(requestCount(), 0u);

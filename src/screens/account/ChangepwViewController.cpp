@@ -82,7 +82,15 @@ void ChangepwViewController::changePW() {
     const std::optional<QString> current = checkForPasswordAvailability(currentPWtextFiled_);
     const std::optional<QString> newPW = checkForPasswordAvailability(newPWTextField_);
     const std::optional<QString> again = checkForPasswordAvailability(againPWTextFiled_);
-    if (!checkForPasswordLogic(again, newPW) || !current) return;
+    const bool same = checkForPasswordLogic(again, newPW);
+    // The pointer shows the first field to mend (the focus has just left them all).
+    if (!current)
+        changPWArrowImg_->moveBeside(currentPWtextFiled_);
+    else if (!newPW)
+        changPWArrowImg_->moveBeside(newPWTextField_);
+    else if (!same)
+        changPWArrowImg_->moveBeside(againPWTextFiled_);
+    if (!same || !current) return;
     // A second change would carry the key the first one revokes.
     if (changing_) return;
     changing_ = true;
