@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,6 +39,15 @@ class BenchFixture {
             step();
             cpu.push_back(static_cast<float>(threadCpuMicros() - cpuStart));
             wall.push_back(static_cast<float>(wallMicros() - wallStart));
+        }
+        // 100-point steps from the top and up to `end` (the last offset), at most 1,000 each
+        // way, with a jump between; `to(y)` scrolls there and does the frame's work.
+        template <class F>
+        void scrollFromBothEnds(double end, F&& to) {
+            const double span = std::min(end / 2, 1'000 * 100.0);
+            for (const double from : {0.0, end - span})
+                for (double y = from; y < from + span; y += 100)
+                    time([&] { to(y); });
         }
         // Percentiles and the worst step as counters named `label` + "wall_p50_us" etc.
         void report(benchmark::State& state, const std::string& label = {});

@@ -1,6 +1,5 @@
 // Writing a secret: rendering a camera photo to its square, and one reverse-geocoding lookup.
 #include <benchmark/benchmark.h>
-#include <QGuiApplication>
 #include <QPainter>
 
 #include "platform/NearestCity.h"
@@ -58,11 +57,3 @@ void BM_ReverseGeocodeOneLookup(benchmark::State& state) {
 BENCHMARK(BM_ReverseGeocodeOneLookup)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

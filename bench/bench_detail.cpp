@@ -113,16 +113,12 @@ void BM_ScrollComments(benchmark::State& state) {
     DetailSecretViewController* detail = openDetail();
     frame();
     TableView* table = detail->detailTableView();
-    const double end = table->maxContentOffset();
-    const double span = std::min(end / 2, 1'000 * 100.0);
     BenchFixture::Steps steps;
     for (auto _ : state) {
-        for (const double from : {0.0, end - span})
-            for (double y = from; y < from + span; y += 100)
-                steps.time([&] {
-                    table->setContentOffset(y);
-                    frame();
-                });
+        steps.scrollFromBothEnds(table->maxContentOffset(), [&](double y) {
+            table->setContentOffset(y);
+            frame();
+        });
         table->setContentOffset(0);
         frame();
     }
@@ -139,13 +135,3 @@ BENCHMARK(BM_ScrollComments)
     ->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_LOGGING_RULES", "default.debug=false");  // one line per row created otherwise
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -69,16 +69,12 @@ BENCHMARK(BM_OpenCollectedGrid)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMil
 void BM_ScrollCollectedGrid(benchmark::State& state) {
     useCollectionOf(state.range(0));
     GridView* grid = messagesScreen()->messageCollectView();
-    const double end = grid->contentHeight() - grid->viewport()->height();
-    const double span = std::min(end / 2, 1'000 * 100.0);
     BenchFixture::Steps steps;
     for (auto _ : state) {
-        for (const double from : {0.0, end - span})
-            for (double y = from; y < from + span; y += 100)
-                steps.time([&] {
-                    grid->setContentOffset(y);
-                    QCoreApplication::sendPostedEvents();
-                });
+        steps.scrollFromBothEnds(grid->contentHeight() - grid->viewport()->height(), [&](double y) {
+            grid->setContentOffset(y);
+            QCoreApplication::sendPostedEvents();
+        });
         grid->setContentOffset(0);
     }
     steps.report(state);
@@ -93,12 +89,3 @@ BENCHMARK(BM_ScrollCollectedGrid)
     ->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QLabel>
 
 #include "toolkit/art/ImageBlur.h"
@@ -124,12 +123,3 @@ void BM_ReloadTenThousandTiles(benchmark::State& state) {
 BENCHMARK(BM_ReloadTenThousandTiles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
