@@ -335,8 +335,13 @@ int main(int argc, char* argv[]) {
     for (User& reader : readers)
         reader.key = server.sessions().issue(reader.id).toStdString();
     const quint16 port = server.tcpPort();
-    std::printf("%d readers, 10,000 secrets stored, %.0f s per run\n\n",
+    std::printf("%d readers, 10,000 secrets stored, %.0f s per run\n",
                 static_cast<int>(readers.size()), seconds);
+    // What a start costs beyond opening the file: the rule's state read into memory.
+    const auto loadStart = Clock::now();
+    secrets.reload();
+    std::printf("secrets' rule state read in %.2f ms\n\n",
+                std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count());
 
     for (const int clients : {1, 16}) {
         if (floorOnly) break;

@@ -313,6 +313,7 @@ void DemoWorld::freshen() {
         update.exec();
     }
     transaction.commit();
+    secrets_.reload();
 }
 
 bool DemoWorld::writeAddressBook(const QString& path) const {

@@ -7,7 +7,6 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <array>
-#include <set>
 #include <string>
 
 #include "Accounts.h"
@@ -25,46 +24,8 @@ QString qtext(const SQLite::Column& column) {
     return QString::fromStdString(column.getString());
 }
 
-// The visibility rule, once: 1 circle, 2 a friend liked it, 3 popular, 0 hidden, of secret `s`
-// for the viewer :me, whose friends (:friends) and friends of friends (:fof) are bound as sorted
-// ids (in_ids). Ordered so that only a liked secret outside the circle costs a probe into
-// `likes` (`secrets.likes` counts them).
-const char* const kReach = R"SQL((case
-    when s.author = :me or in_ids(:friends, s.author) then 1
-    when s.likes = 0 then 0
-    when in_ids(:fof, s.author) then 1
-    when exists (select 1 from likes l where l.secret = s.id and in_ids(:friends, l.user)) then 2
-    when s.likes >= 3 then 3
-    else 0 end))SQL";
-
-// id, content, demo, likes, comments, liked by the viewer, reach
-const std::string kItemColumns = std::string(R"SQL(
-    s.id, s.content, s.demo, s.likes, s.comments,
-    case when s.likes = 0 then 0
-        else exists(select 1 from likes l where l.secret = s.id and l.user = :me) end,
-    )SQL") + kReach;
-
-// What the viewer took out of her own lists; most took out nothing, which is asked once per run.
-const char* const kHiddenFromViewer = R"SQL(
-    ((select not exists (select 1 from removed where user = :me)
-        and not exists (select 1 from reports where user = :me))
-    or (not exists (select 1 from removed r where r.user = :me and r.secret = s.id)
-        and not exists (select 1 from reports p where p.user = :me and p.secret = s.id))))SQL";
-
-// Newest last, from the cursor on; the rule decides in the scan, so only rows sent are built.
-const std::string kTimelineQuery = "select" + kItemColumns +
-                                   " from secrets s where s.id > :after and s.created > :since"
-                                   " and " +
-                                   kReach + " > 0 and " + kHiddenFromViewer +
-                                   " order by s.id limit :want";
-// The newest collected first, so the cap keeps what the user collected last.
-const std::string kCollectedQuery =
-    "select" + kItemColumns +
-    " from secrets s join collected k on k.secret = s.id and k.user = :me where " + kReach +
-    " > 0 and " + kHiddenFromViewer + " order by k.created desc, s.id desc limit :cap";
-const std::string kDetailQuery = "select" + kItemColumns + " from secrets s where s.id = :secret";
-const std::string kReachQuery =
-    std::string("select ") + kReach + " from secrets s where s.id = :secret";
+// A picked secret's row: what the index does not keep.
+const char* const kItemRow = "select content, demo, comments from secrets where id = ?";
 
 const QString kDemoHttp = QStringLiteral("{{HTTP}}");
 
@@ -75,7 +36,13 @@ Secrets::Secrets(ServerDatabase& database, Accounts& accounts, Clock clock,
     : database_(database),
       accounts_(accounts),
       clock_(std::move(clock)),
-      httpBase_(std::move(httpBase)) {}
+      httpBase_(std::move(httpBase)) {
+    index_.load(database_);
+}
+
+void Secrets::reload() {
+    index_.load(database_);
+}
 
 const std::string& Secrets::labelText(Reach reach) {
     static const std::array<std::string, 4> texts{"", label(Reach::Circle).toStdString(),
@@ -117,41 +84,41 @@ QString Secrets::presentable(const QString& contentJson, bool demo) const {
 
 Secrets::Viewer Secrets::viewer(uint64_t user) {
     Viewer v;
-    v.user = user;
+    v.circle.user = user;
     v.muted = accounts_.isMuted(user);
     const std::shared_ptr<const FriendGraph::Circle> circle = accounts_.circleOf(user);
-    v.friends.assign(circle->friends.begin(), circle->friends.end());
-    v.friendsOfFriends.assign(circle->friendsOfFriends.begin(), circle->friendsOfFriends.end());
+    v.circle.friends.assign(circle->friends.begin(), circle->friends.end());
+    v.circle.friendsOfFriends.assign(circle->friendsOfFriends.begin(),
+                                     circle->friendsOfFriends.end());
     return v;
 }
 
-void Secrets::bindViewer(StatementLease& query, const Viewer& viewer) {
-    query.bind(":me", static_cast<int64_t>(viewer.user));
-    query.bindIds(":friends", viewer.friends);
-    query.bindIds(":fof", viewer.friendsOfFriends);
-}
-
 Secrets::Reach Secrets::reach(uint64_t user, uint64_t secret) {
-    const Viewer me = viewer(user);
-    auto query = database_.statement(kReachQuery);
-    bindViewer(query, me);
-    query.bind(":secret", static_cast<int64_t>(secret));
-    if (!query.executeStep()) return Reach::None;
-    return static_cast<Reach>(query.getColumn(0).getInt());
+    return index_.reach(viewer(user).circle, secret);
 }
 
-Secrets::Item Secrets::itemFromRow(const Viewer& viewer, StatementLease& row, Reach* reach) {
-    Item item;
-    item.id = static_cast<uint64_t>(row.getColumn(0).getInt64());
-    // Sent as stored, UTF-8 in and out; only a demo row's photo address is filled in.
-    item.contentJson = row.getColumn(1).getString();
-    if (row.getColumn(2).getInt() != 0) item.contentJson = presentable(item.contentJson);
-    item.likes = static_cast<uint32_t>(row.getColumn(3).getInt());
-    item.comments = static_cast<uint32_t>(row.getColumn(4).getInt());
-    item.likedByMe = viewer.muted ? kMutedLikeState : row.getColumn(5).getInt();
-    *reach = static_cast<Reach>(row.getColumn(6).getInt());
-    item.label = labelText(*reach);
-    return item;
+std::vector<Secrets::Item> Secrets::items(const Viewer& viewer,
+                                          const std::vector<SecretIndex::Pick>& picks) {
+    std::vector<Item> out;
+    out.reserve(picks.size());
+    auto row = database_.statement(kItemRow);
+    for (const SecretIndex::Pick& pick : picks) {
+        row.bind(1, static_cast<int64_t>(pick.id));
+        if (row.executeStep()) {
+            Item item;
+            item.id = pick.id;
+            // Sent as stored, UTF-8 in and out; only a demo row's photo address is filled in.
+            item.contentJson = row.getColumn(0).getString();
+            if (row.getColumn(1).getInt() != 0) item.contentJson = presentable(item.contentJson);
+            item.comments = static_cast<uint32_t>(row.getColumn(2).getInt());
+            item.likes = pick.likes;
+            item.likedByMe = viewer.muted ? kMutedLikeState : pick.likedByViewer;
+            item.label = labelText(pick.reach);
+            out.push_back(std::move(item));
+        }
+        row.reset();
+    }
+    return out;
 }
 
 std::pair<int32_t, uint64_t> Secrets::publish(uint64_t user, const QString& locationJson,
@@ -171,41 +138,41 @@ std::pair<int32_t, uint64_t> Secrets::publish(uint64_t user, const QString& loca
     insert.bind(1, static_cast<int64_t>(user));
     insert.bind(2, text(contentJson));
     insert.bind(3, text(locationJson));
-    insert.bind(4, static_cast<int64_t>(created ? created : clock_()));
+    const qint64 at = created ? created : clock_();
+    insert.bind(4, static_cast<int64_t>(at));
     insert.bind(5, demo ? 1 : 0);
     insert.exec();
-    return {ResultCode::Success, static_cast<uint64_t>(database_.db().getLastInsertRowid())};
+    const auto id = static_cast<uint64_t>(database_.db().getLastInsertRowid());
+    index_.published(id, user, at);
+    return {ResultCode::Success, id};
 }
 
 Secrets::Page Secrets::timeline(uint64_t user, uint32_t fetchTime, uint64_t cursor, int32_t limit) {
     const Viewer me = viewer(user);
     Page page;
-    page.cursor = cursor;
-    auto query = database_.statement(kTimelineQuery);
-    bindViewer(query, me);
-    query.bind(":after", static_cast<int64_t>(cursor));
-    query.bind(":since", static_cast<int64_t>(fetchTime));
-    query.bind(":want", std::clamp(limit, 1, kMaxPage));
-    while (query.executeStep()) {
-        Reach reach = Reach::None;
-        page.items.push_back(itemFromRow(me, query, &reach));
-        page.cursor = page.items.back().id;
-    }
+    page.items = items(me, index_.page(me.circle, cursor, fetchTime,
+                                       static_cast<std::size_t>(std::clamp(limit, 1, kMaxPage))));
+    page.cursor = page.items.empty() ? cursor : page.items.back().id;
     return page;
 }
 
 std::vector<Secrets::Item> Secrets::collected(uint64_t user) {
     const Viewer me = viewer(user);
-    auto query = database_.statement(kCollectedQuery);
-    bindViewer(query, me);
-    query.bind(":cap", kMaxListItems);
-    std::vector<Item> items;
-    while (query.executeStep()) {
-        Reach reach = Reach::None;
-        items.push_back(itemFromRow(me, query, &reach));
+    // The newest collected first, so the cap keeps what the user collected last.
+    auto query = database_.statement(
+        "select secret from collected where user = ? order by created desc, secret desc");
+    query.bind(1, static_cast<int64_t>(user));
+    std::vector<SecretIndex::Pick> picks;
+    while (picks.size() < kMaxListItems && query.executeStep()) {
+        const auto secret = static_cast<uint64_t>(query.getColumn(0).getInt64());
+        SecretIndex::Pick pick;
+        if (index_.pick(me.circle, secret, &pick) && !index_.isHidden(user, secret))
+            picks.push_back(pick);
     }
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.id < b.id; });
-    return items;
+    query.reset();
+    std::sort(picks.begin(), picks.end(),
+              [](const SecretIndex::Pick& a, const SecretIndex::Pick& b) { return a.id < b.id; });
+    return items(me, picks);
 }
 
 std::pair<uint64_t, std::vector<Secrets::Question>> Secrets::questions(uint64_t cursor,
@@ -226,15 +193,13 @@ std::pair<uint64_t, std::vector<Secrets::Question>> Secrets::questions(uint64_t 
 Secrets::Detail Secrets::detail(uint64_t user, uint64_t secret) {
     Detail out;
     const Viewer me = viewer(user);
-    auto query = database_.statement(kDetailQuery);
-    bindViewer(query, me);
-    query.bind(":secret", static_cast<int64_t>(secret));
-    if (!query.executeStep()) return out;
-    Reach reach = Reach::None;
-    const Item item = itemFromRow(me, query, &reach);
-    query.reset();
-    if (reach == Reach::None) return out;
-    out = {ResultCode::Success, item.likes, item.likedByMe, reach == Reach::Circle ? 1 : 2, {}};
+    SecretIndex::Pick pick;
+    if (!index_.pick(me.circle, secret, &pick)) return out;
+    out = {ResultCode::Success,
+           pick.likes,
+           me.muted ? kMutedLikeState : pick.likedByViewer,
+           pick.reach == Reach::Circle ? 1 : 2,
+           {}};
 
     // The last comments of a long thread, in floor order.
     auto comments = database_.statement(R"SQL(
@@ -306,6 +271,7 @@ Secrets::Action Secrets::apply(uint64_t user, uint64_t secret, uint64_t comment,
         if (count.executeStep()) out.second = static_cast<uint64_t>(count.getColumn(0).getInt64());
         count.reset();
         transaction.release();
+        index_.liked(secret, user, op == Op::LikeSecret);
         out.result = ResultCode::Success;
         return out;
     }
@@ -385,6 +351,7 @@ int32_t Secrets::report(uint64_t user, uint64_t secret, int32_t uniqueCode, cons
     insert.bind(4, uniqueCode);
     insert.bind(5, static_cast<int64_t>(clock_()));
     insert.exec();
+    index_.hidden(user, secret);
     return ResultCode::Success;
 }
 
@@ -394,6 +361,7 @@ int32_t Secrets::remove(uint64_t user, uint64_t secret) {
     insert.bind(1, static_cast<int64_t>(user));
     insert.bind(2, static_cast<int64_t>(secret));
     insert.exec();
+    index_.hidden(user, secret);
     return ResultCode::Success;
 }
 

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "SecretIndex.h"
+
 class Accounts;
 class ServerDatabase;
-class StatementLease;
 
 // Secrets and everything done to them. What a user sees follows the app's promise: your own
 // and your friends' secrets, and friends of friends' secrets once liked, are your circle
@@ -18,7 +19,6 @@ class StatementLease;
 class Secrets {
   public:
     using Clock = std::function<qint64()>;
-    static constexpr int kPopularLikes = 3;
     static constexpr int kMaxPage = 50;
     static constexpr int32_t kMutedLikeState = -1020202;
     static constexpr int kAvatarCount = 20;
@@ -34,8 +34,7 @@ class Secrets {
     static constexpr int kMaxPushToken = 256;
     static constexpr int kMaxListItems = 1000;  // the newest collected secrets, the last comments
 
-    // The numbers the rule's SQL answers.
-    enum class Reach { None = 0, Circle = 1, FriendLiked = 2, Popular = 3 };
+    using Reach = SecretIndex::Reach;
 
     // Texts in UTF-8, as they go out.
     struct Item {
@@ -76,9 +75,12 @@ class Secrets {
         uint64_t second = 0;  // the new comment, or the like count
     };
 
-    // httpBase: the server's current HTTP address, for the demo world's photos.
+    // httpBase: the server's current HTTP address, for the demo world's photos. Throws
+    // SQLite::Exception when the state cannot be read.
     Secrets(ServerDatabase& database, Accounts& accounts, Clock clock,
             std::function<QString()> httpBase);
+    // After secrets, likes, removals or reports were written other than through this class.
+    void reload();
 
     // -2 unless the content JSON has a non-empty "content" text.
     std::pair<int32_t, uint64_t> publish(uint64_t user, const QString& locationJson,
@@ -101,29 +103,25 @@ class Secrets {
     int32_t pushToken(uint64_t user, int32_t phase, const QString& token, int32_t systemCode);
     uint64_t addQuestion(const QString& contentJson, qint64 created);
 
-    // None for a secret the user may not see, as for one that does not exist. The rule is one
-    // SQL expression, which the lists use to pick their rows.
+    // None for a secret the user may not see, as for one that does not exist.
     Reach reach(uint64_t user, uint64_t secret);
     static QString label(Reach reach);
     static const std::string& labelText(Reach reach);
 
   private:
-    // The viewer as the rule's query binds her.
     struct Viewer {
-        uint64_t user = 0;
+        SecretIndex::Viewer circle;
         bool muted = false;
-        std::vector<uint64_t> friends;  // sorted
-        std::vector<uint64_t> friendsOfFriends;
     };
     Viewer viewer(uint64_t user);
-    static void bindViewer(StatementLease& query, const Viewer& viewer);
     QString presentable(const QString& contentJson, bool demo) const;
     std::string presentable(const std::string& demoContentJson) const;
-    // A row of the item columns as the viewer sees it.
-    Item itemFromRow(const Viewer& viewer, StatementLease& row, Reach* reach);
+    // The picked secrets as items, in the picks' order, read from their rows.
+    std::vector<Item> items(const Viewer& viewer, const std::vector<SecretIndex::Pick>& picks);
 
     ServerDatabase& database_;
     Accounts& accounts_;
     Clock clock_;
     std::function<QString()> httpBase_;
+    SecretIndex index_;
 };

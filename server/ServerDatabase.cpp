@@ -5,7 +5,6 @@
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <cstring>
 #include <thread>
 
 #include "Crypto.h"
@@ -85,40 +84,6 @@ void ServerDatabase::open(const std::string& uri, int flags) {
     statements_.clear();
     db_ = std::make_unique<SQLite::Database>(uri, flags);
     sqlite3_busy_handler(db_->getHandle(), &ServerDatabase::onBusy, this);
-    addFunctions();
-}
-
-void ServerDatabase::addFunctions() {
-    const auto inIds = [](sqlite3_context* context, int, sqlite3_value** arguments) {
-        const auto* bytes = static_cast<const unsigned char*>(sqlite3_value_blob(arguments[0]));
-        const auto count =
-            static_cast<std::size_t>(sqlite3_value_bytes(arguments[0])) / sizeof(uint64_t);
-        if (!bytes || sqlite3_value_type(arguments[1]) != SQLITE_INTEGER) {
-            sqlite3_result_int(context, 0);
-            return;
-        }
-        const auto wanted = static_cast<uint64_t>(sqlite3_value_int64(arguments[1]));
-        // Sorted ids; a bound blob need not be aligned.
-        std::size_t low = 0, high = count;
-        while (low < high) {
-            const std::size_t middle = (low + high) / 2;
-            uint64_t id = 0;
-            std::memcpy(&id, bytes + middle * sizeof(uint64_t), sizeof id);
-            if (id == wanted) {
-                sqlite3_result_int(context, 1);
-                return;
-            }
-            if (id < wanted)
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        sqlite3_result_int(context, 0);
-    };
-    const int failed = sqlite3_create_function_v2(
-        db_->getHandle(), "in_ids", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
-        nullptr, inIds, nullptr, nullptr, nullptr);
-    if (failed) throw SQLite::Exception(db_->getHandle(), failed);
 }
 
 void ServerDatabase::layOut(qint64 now) {

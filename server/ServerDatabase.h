@@ -39,10 +39,6 @@ class ServerDatabase {
     void open(const std::string& uri, int flags);
     void layOut(qint64 now);
     static int onBusy(void* self, int attempt);
-    // SQL's in_ids(:ids, value): whether the sorted ids bound with StatementLease::bindIds
-    // hold the value. A temporary b-tree for `in (select value from json_each(...))` would be built
-    // and torn down on every run of a page query, which costs more than the page's rows.
-    void addFunctions();
 
     QString path_;
     int busyTimeoutMs_;

@@ -36,10 +36,24 @@ QString Sessions::issue(uint64_t userId) {
     revoke.bind(1, static_cast<int64_t>(userId));
     revoke.bind(2, keysPerUser_);
     revoke.exec();
+    forget(userId);
     return key;
 }
 
+bool Sessions::freshAt(qint64 used, qint64 now) const {
+    return now - used <= keyIdleSeconds_ && now - used < std::min(kTouchEvery, keyIdleSeconds_ / 4);
+}
+
+void Sessions::forget(uint64_t userId) {
+    known_.removeIf([userId](const auto& entry) { return entry.value().user == userId; });
+}
+
 bool Sessions::isValid(uint64_t userId, const QString& key) {
+    const auto known = known_.find(key);
+    if (known != known_.end()) {
+        if (known->user != userId) return false;
+        if (freshAt(known->used, clock_())) return true;
+    }
     const QByteArray digest = Crypto::keyDigest(key);
     auto query = database_.statement("select user, used from sessions where digest = ?");
     bindDigest(query, 1, digest);
@@ -50,7 +64,13 @@ bool Sessions::isValid(uint64_t userId, const QString& key) {
     if (!ownKey) return false;
     const qint64 now = clock_();
     const bool expired = now - used > keyIdleSeconds_;
-    if (!expired && now - used < std::min(kTouchEvery, keyIdleSeconds_ / 4)) return true;
+    if (expired) {
+        known_.remove(key);
+    } else {
+        if (known_.size() >= kKeysRemembered) known_.clear();
+        known_[key] = {userId, used};
+        if (freshAt(used, now)) return true;
+    }
     // Bookkeeping only: a state that cannot be written still answers with the key's validity.
     try {
         auto change =
@@ -59,6 +79,7 @@ bool Sessions::isValid(uint64_t userId, const QString& key) {
         bindDigest(change, 1, digest);
         if (!expired) change.bind(2, static_cast<int64_t>(now));
         change.exec();
+        if (!expired) known_[key].used = now;
     } catch (const SQLite::Exception& failure) {
         std::fprintf(stderr, "session bookkeeping failed: %s\n", failure.what());
     }
@@ -66,6 +87,7 @@ bool Sessions::isValid(uint64_t userId, const QString& key) {
 }
 
 void Sessions::revokeAll(uint64_t userId) {
+    forget(userId);
     auto revoke = database_.statement("delete from sessions where user = ?");
     revoke.bind(1, static_cast<int64_t>(userId));
     revoke.exec();

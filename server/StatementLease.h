@@ -1,9 +1,7 @@
 #pragma once
 
 #include <SQLiteCpp/Statement.h>
-#include <cstdint>
 #include <utility>
-#include <vector>
 
 // A prepared statement borrowed from the server database's cache; reset when the lease ends,
 // so that no read stays open between requests.
@@ -17,10 +15,6 @@ class StatementLease {
     template <class... Args>
     void bind(Args&&... args) {
         statement_->bind(std::forward<Args>(args)...);
-    }
-    // Binds sorted ids for SQL's in_ids() (copied: a few bytes per friend).
-    void bindIds(const char* name, const std::vector<uint64_t>& ids) {
-        statement_->bind(name, ids.data(), static_cast<int>(ids.size() * sizeof(uint64_t)));
     }
     bool executeStep() { return statement_->executeStep(); }
     int exec() { return statement_->exec(); }

@@ -102,7 +102,7 @@ TEST_F(DetailEndToEndTest, AFriendCommentsLikesAndIsLockedOutsideHerCircle) {
     const uint64_t outside =
         secrets.publish(stranger, {}, R"({"content":"陌生人的秘密","img":"id:7"})").second;
     // Popular, so shown outside the circle (a hidden secret answers as an unknown one).
-    for (int fan = 0; fan < Secrets::kPopularLikes; ++fan) {
+    for (int fan = 0; fan < static_cast<int>(SecretIndex::kPopularLikes); ++fan) {
         const uint64_t liker =
             accounts.createUser(QStringLiteral("1390000000%1").arg(fan), stored());
         secrets.apply(liker, outside, 0, 1, QString(), 0);

@@ -124,16 +124,17 @@ TEST_F(ServerGuessing, AnOldPasswordFormIsHashedAgainAtTheNextSignIn) {
 
 TEST_F(ServerGuessing, KeysAreStoredHashedBoundedPerUserAndEndUnused) {
     limit({QStringLiteral("keys-per-user=3"), QStringLiteral("key-idle-seconds=400")});
-    const Session first = signUp(QStringLiteral("18600001111"));
-    std::vector<Session> keys{first};
-    for (int i = 0; i < 4; ++i)
-        keys.push_back(signIn(QStringLiteral("18600001111")));
     auto works = [this](const Session& s) {
         Package request(Operation::FetchNumberOfFriends);
         request.fetchNumberOfFriendsWithUserId(s.userId, s.key);
         Package reply = call(request);
         return result(reply) == 0;
     };
+    const Session first = signUp(QStringLiteral("18600001111"));
+    EXPECT_TRUE(works(first)) << "a key in use is remembered until it is revoked";
+    std::vector<Session> keys{first};
+    for (int i = 0; i < 4; ++i)
+        keys.push_back(signIn(QStringLiteral("18600001111")));
     const std::vector<bool> expected{false, false, true, true, true};
     for (std::size_t i = 0; i < keys.size(); ++i)
         EXPECT_EQ(works(keys[i]), expected[i]) << "key " << i << ": the oldest go first";

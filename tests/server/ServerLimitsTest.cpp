@@ -7,6 +7,7 @@
 #include "LimitedServerFixture.h"
 #include "Operations.h"
 #include "ProtocolServer.h"
+#include "Secrets.h"
 #include "ServerDatabase.h"
 #include "support/ReplyBytes.h"
 #include "support/Wait.h"
@@ -172,6 +173,7 @@ TEST_F(ServerResourceLimits, RepliesStayWithinTheAppsFrameCap) {
     insert.bind(2, "{\"content\":\"" + std::string(17 << 20, 'a') + "\",\"img\":\"id:1\"}");
     insert.bind(3, static_cast<int64_t>(now.load()));
     insert.exec();
+    server->secrets().reload();
     Package request(Operation::LastedFeeds);
     request.lastedFeedsWithUserId(me.userId, me.key, 0, 0, 10);
     Package reply = call(request);

@@ -1,15 +1,20 @@
+#include <SQLiteCpp/Statement.h>
+
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "Secrets.h"
+#include "ServerDatabase.h"
 #include "ServerFixture.h"
 
 namespace {
 
 using Reach = Secrets::Reach;
 
-// The page query picks its rows by the rule in SQL; the rule's answer for one secret is what
-// every other operation asks. Both must agree on a world with every kind of secret.
+// The page picks its rows by the rule; the rule's answer for one secret is what every other
+// operation asks. Both must agree on a world with every kind of secret, as kept while the world
+// changed and as read back from the file.
 class ServerPageRule : public ServerFixture {
   protected:
     struct Case {
@@ -86,31 +91,42 @@ TEST_F(ServerPageRule, ThePageQueryAndTheRuleForOneSecretAgree) {
     add("own, the newest", me, Reach::Circle);
 
     Secrets& secrets = server->secrets();
-    for (const Case& c : cases)
-        EXPECT_EQ(secrets.reach(me.userId, c.id), c.reach) << c.name;
-    EXPECT_EQ(secrets.reach(me.userId, cases.back().id + 1), Reach::None) << "unknown";
-    EXPECT_EQ(secrets.reach(me.userId, 0), Reach::None) << "unknown";
+    SQLite::Statement stored(server->database().db(), "select likes from secrets where id = ?");
+    auto likesStored = [&](uint64_t id) {
+        stored.reset();
+        stored.bind(1, static_cast<int64_t>(id));
+        return stored.executeStep() ? stored.getColumn(0).getUInt() : 0u;
+    };
+    for (const char* state : {"as kept", "as loaded"}) {
+        SCOPED_TRACE(state);
+        if (state == std::string("as loaded")) secrets.reload();
+        for (const Case& c : cases)
+            EXPECT_EQ(secrets.reach(me.userId, c.id), c.reach) << c.name;
+        EXPECT_EQ(secrets.reach(me.userId, cases.back().id + 1), Reach::None) << "unknown";
+        EXPECT_EQ(secrets.reach(me.userId, 0), Reach::None) << "unknown";
 
-    // Cursors at every edge: before the first, on and just before each secret, past the last.
-    std::vector<uint64_t> cursors{0, cases.back().id + 100};
-    for (const Case& c : cases) {
-        cursors.push_back(c.id - 1);
-        cursors.push_back(c.id);
-    }
-    for (const uint64_t cursor : cursors)
-        for (const int limit : {1, 2, 3, 50}) {
-            const Page page = timeline(me, cursor, limit);
-            ASSERT_EQ(page.result, 0);
-            std::vector<uint64_t> ids;
-            for (const Item& item : page.items) {
-                ids.push_back(item.id);
-                const auto c = std::find_if(cases.begin(), cases.end(),
-                                            [&](const Case& one) { return one.id == item.id; });
-                ASSERT_NE(c, cases.end());
-                EXPECT_EQ(item.label, Secrets::label(c->reach)) << c->name;
-            }
-            const std::vector<uint64_t> want = expected(cases, cursor, limit);
-            EXPECT_EQ(ids, want) << "cursor " << cursor << ", " << limit << " a page";
-            EXPECT_EQ(page.cursor, want.empty() ? cursor : want.back()) << "cursor " << cursor;
+        // Cursors at every edge: before the first, on and just before each secret, past the last.
+        std::vector<uint64_t> cursors{0, cases.back().id + 100};
+        for (const Case& c : cases) {
+            cursors.push_back(c.id - 1);
+            cursors.push_back(c.id);
         }
+        for (const uint64_t cursor : cursors)
+            for (const int limit : {1, 2, 3, 50}) {
+                const Page page = timeline(me, cursor, limit);
+                ASSERT_EQ(page.result, 0);
+                std::vector<uint64_t> ids;
+                for (const Item& item : page.items) {
+                    ids.push_back(item.id);
+                    const auto c = std::find_if(cases.begin(), cases.end(),
+                                                [&](const Case& one) { return one.id == item.id; });
+                    ASSERT_NE(c, cases.end());
+                    EXPECT_EQ(item.label, Secrets::label(c->reach)) << c->name;
+                    EXPECT_EQ(item.likes, likesStored(item.id)) << c->name;
+                }
+                const std::vector<uint64_t> want = expected(cases, cursor, limit);
+                EXPECT_EQ(ids, want) << "cursor " << cursor << ", " << limit << " a page";
+                EXPECT_EQ(page.cursor, want.empty() ? cursor : want.back()) << "cursor " << cursor;
+            }
+    }
 }
