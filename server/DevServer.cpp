@@ -79,8 +79,13 @@ bool DevServer::start(QString* error) {
         std::make_unique<Sessions>(*database_, limits.keysPerUser, limits.keyIdleSeconds, clock_);
     accounts_ = std::make_unique<Accounts>(*database_, *sessions_, *hasher_, limits,
                                            options_.fixedCode, options_.mutedPhones, clock_);
-    secrets_ =
-        std::make_unique<Secrets>(*database_, *accounts_, clock_, [this] { return httpBase(); });
+    try {
+        secrets_ = std::make_unique<Secrets>(*database_, *accounts_, clock_,
+                                             [this] { return httpBase(); });
+    } catch (const std::exception& failure) {
+        *error = QStringLiteral("cannot read the state: %1").arg(QString::fromUtf8(failure.what()));
+        return false;
+    }
     uploads_ = std::make_unique<Uploads>(data.filePath(QStringLiteral("uploads")),
                                          limits.uploadBytes, limits.uploadPixels, limits.decoders);
     operations_ = std::make_unique<Operations>(*accounts_, *secrets_);

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "Crypto.h"
+#include "DevServer.h"
 #include "RealServer.h"
 #include "ServerDatabase.h"
 #include "ServerFixture.h"
@@ -269,4 +270,26 @@ TEST(ServerReadOnly, AReadOnlyDataFolderIsServedReadOnly) {
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     ASSERT_TRUE(started) << second.output().toStdString();
+}
+
+TEST(ServerStart, AStateWhoseSecretsCannotBeReadIsRefusedWithAReason) {
+    QTemporaryDir data;
+    {
+        // Claims the current layout, but its secrets lack the columns the server reads.
+        SQLite::Database db(data.filePath(QStringLiteral("server.db")).toStdString(),
+                            SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("create table secrets (id integer primary key, content text)");
+        db.exec("pragma user_version = " + std::to_string(ServerDatabase::kSchemaVersion));
+    }
+    ServerOptions options;
+    QString error;
+    ASSERT_TRUE(options.parse(
+        {QStringLiteral("xingjian-server"), QStringLiteral("--data"), data.path(),
+         QStringLiteral("--tcp-port"), QStringLiteral("0"), QStringLiteral("--http-port"),
+         QStringLiteral("0"), QStringLiteral("--web-port"), QStringLiteral("0")},
+        &error))
+        << error.toStdString();
+    DevServer server(options);
+    EXPECT_FALSE(server.start(&error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("cannot read the state"))) << error.toStdString();
 }
