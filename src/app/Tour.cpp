@@ -227,9 +227,9 @@ void Tour::addSteps() {
 
 void Tour::start() {
     directory_.mkpath(QStringLiteral("."));
-    // Pictures of an earlier run would sit among this run's under other numbers.
-    for (const QString& old :
-         directory_.entryList({QStringLiteral("[0-9][0-9]-*.png")}, QDir::Files))
+    // Pictures of an earlier run (its failures too) would sit among this run's.
+    for (const QString& old : directory_.entryList(
+             {QStringLiteral("[0-9][0-9]-*.png"), QStringLiteral("failed-*.png")}, QDir::Files))
         directory_.remove(old);
     log_.setFileName(directory_.filePath(QStringLiteral("tour.log")));
     if (!log_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
