@@ -13,6 +13,7 @@
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
 #include "toolkit/art/Images.h"
+#include "toolkit/controls/BalancedLabel.h"
 #include "toolkit/controls/RemoteImageView.h"
 #include "toolkit/lists/GridView.h"
 #include "toolkit/navigation/NavigationController.h"
@@ -108,6 +109,26 @@ TEST_F(MessagesTest, TilesDrawPhotosBackgroundsAndTheBackgroundOfTwelve) {
     }
     EXPECT_EQ(
         LogicManager::sharedInstance().getPersistenceIntegerWithKey(SettingsKeys::feedCollect), 2);
+}
+
+TEST_F(MessagesTest, ATilesTextIsBalancedAndReadableOnAnyPicture) {
+    MessageCollectionCell tile;
+    auto feed = std::make_shared<Feed>();
+    feed->contentStr = QStringLiteral("二十五岁，第一次觉得自己可以照顾好自己。");
+    tile.setCellFeed(feed);
+    const QStringList lines = tile.contentLabel()->lines();
+    ASSERT_GE(lines.size(), 2);
+    qsizetype shortest = lines.first().size(), longest = 0;
+    for (const QString& line : lines) {
+        shortest = std::min(shortest, line.size());
+        longest = std::max(longest, line.size());
+    }
+    EXPECT_GE(2 * shortest, longest) << lines.join(u'|').toStdString() << ": no lone last word";
+
+    QImage pale(320, 320, QImage::Format_RGB32);
+    pale.fill(QColor(0xF4, 0xFA, 0xF7));
+    tile.BGImageView()->setPlaceholderImage(pale);
+    EXPECT_GT(tile.BGImageView()->veil(), 0.5) << "white text on a pale picture";
 }
 
 TEST_F(MessagesTest, EveryAppearanceAsksTheServerAndTheReplyIsStoredAndShown) {

@@ -1,17 +1,16 @@
 #include "screens/messages/MessageCollectionCell.h"
 
-#include <QLabel>
-
 #include "screens/feed/SecretPicture.h"
 #include "services/LogicManager.h"
 #include "services/SettingsKeys.h"
 #include "toolkit/art/Fonts.h"
+#include "toolkit/controls/BalancedLabel.h"
 #include "toolkit/controls/RemoteImageView.h"
 
 MessageCollectionCell::MessageCollectionCell(QWidget* parent)
     : GridViewCell(kIdentifier, parent),
       BGImageView_(new RemoteImageView(this)),
-      contentLabel_(new QLabel(this)) {
+      contentLabel_(new BalancedLabel(this)) {
     setObjectName(QStringLiteral("MessageCollectionCell"));
     resize(160, 160);
     BGImageView_->setObjectName(QStringLiteral("BGImageView"));
@@ -20,8 +19,10 @@ MessageCollectionCell::MessageCollectionCell(QWidget* parent)
     contentLabel_->setFont(getFontWith(false, 14));
     contentLabel_->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     contentLabel_->setAlignment(Qt::AlignCenter);
-    contentLabel_->setWordWrap(true);
     contentLabel_->setGeometry(14, 14, 132, 132);
+    contentLabel_->setTextShadow(QColor(0, 0, 0, 90));
+    // The tile's text stands within this part of the picture.
+    BGImageView_->setTextArea(QRect(8, 8, 144, 144));
 }
 
 void MessageCollectionCell::setCellFeed(std::shared_ptr<Feed> feed) {

@@ -5,7 +5,7 @@
 #include "model/Feed.h"
 #include "toolkit/lists/GridViewCell.h"
 
-class QLabel;
+class BalancedLabel;
 class RemoteImageView;
 
 // A tile of the messages grid: one collected secret, its text over its background or photo.
@@ -19,10 +19,10 @@ class MessageCollectionCell : public GridViewCell {
     void setCellFeed(std::shared_ptr<Feed> feed);
     const std::shared_ptr<Feed>& cellFeed() const { return cellFeed_; }
     RemoteImageView* BGImageView() const { return BGImageView_; }
-    QLabel* contentLabel() const { return contentLabel_; }
+    BalancedLabel* contentLabel() const { return contentLabel_; }
 
   private:
     RemoteImageView* BGImageView_;
-    QLabel* contentLabel_;
+    BalancedLabel* contentLabel_;
     std::shared_ptr<Feed> cellFeed_;
 };
