@@ -14,6 +14,7 @@
 #include "net/NetWorkEngine.h"
 #include "services/Credentials.h"
 #include "store/UserDataBaseManager.h"
+#include "support/LocalServerOptions.h"
 #include "support/Wait.h"
 
 void FaultProxyTest::SetUp() {
@@ -43,14 +44,8 @@ void FaultProxyTest::TearDown() {
 }
 
 void FaultProxyTest::startServer() {
-    ServerOptions options;
     QString error;
-    ASSERT_TRUE(options.parse(
-        {QStringLiteral("xingjian-server"), QStringLiteral("--data"), data.path(),
-         QStringLiteral("--tcp-port"), QStringLiteral("0"), QStringLiteral("--http-port"),
-         QStringLiteral("0"), QStringLiteral("--web-port"), QStringLiteral("0")},
-        &error));
-    server = std::make_unique<DevServer>(options,
+    server = std::make_unique<DevServer>(localServerOptions(data.path()),
                                          [] { return MainQueue::shared().currentTimeSeconds(); });
     ASSERT_TRUE(server->start(&error)) << error.toStdString();
 }

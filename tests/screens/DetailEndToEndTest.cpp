@@ -17,6 +17,7 @@
 #include "services/LogicManager.h"
 #include "store/IdCondition.h"
 #include "store/UserDataBaseManager.h"
+#include "support/LocalServerOptions.h"
 #include "support/Wait.h"
 #include "toolkit/controls/DelegateTextField.h"
 
@@ -42,16 +43,10 @@ class DetailEndToEndTest : public DetailScreenTest {
   protected:
     void SetUp() override {
         DetailScreenTest::SetUp();
-        ServerOptions options;
         QString error;
-        ASSERT_TRUE(options.parse(
-            {QStringLiteral("xingjian-server"), QStringLiteral("--data"), data.path(),
-             QStringLiteral("--tcp-port"), QStringLiteral("0"), QStringLiteral("--http-port"),
-             QStringLiteral("0"), QStringLiteral("--web-port"), QStringLiteral("0")},
-            &error))
-            << error.toStdString();
-        devServer = std::make_unique<DevServer>(
-            options, [] { return MainQueue::shared().currentTimeSeconds(); });
+        devServer = std::make_unique<DevServer>(localServerOptions(data.path()), [] {
+            return MainQueue::shared().currentTimeSeconds();
+        });
         ASSERT_TRUE(devServer->start(&error)) << error.toStdString();
     }
     void TearDown() override {

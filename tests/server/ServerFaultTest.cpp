@@ -22,6 +22,7 @@
 #include "RealServer.h"
 #include "ServerDatabase.h"
 #include "ServerFixture.h"
+#include "support/LocalServerOptions.h"
 #include "support/Wait.h"
 
 namespace {
@@ -281,15 +282,8 @@ TEST(ServerStart, AStateWhoseSecretsCannotBeReadIsRefusedWithAReason) {
         db.exec("create table secrets (id integer primary key, content text)");
         db.exec("pragma user_version = " + std::to_string(ServerDatabase::kSchemaVersion));
     }
-    ServerOptions options;
+    DevServer server(localServerOptions(data.path()));
     QString error;
-    ASSERT_TRUE(options.parse(
-        {QStringLiteral("xingjian-server"), QStringLiteral("--data"), data.path(),
-         QStringLiteral("--tcp-port"), QStringLiteral("0"), QStringLiteral("--http-port"),
-         QStringLiteral("0"), QStringLiteral("--web-port"), QStringLiteral("0")},
-        &error))
-        << error.toStdString();
-    DevServer server(options);
     EXPECT_FALSE(server.start(&error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("cannot read the state"))) << error.toStdString();
 }

@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "support/LocalServerOptions.h"
 
 #include "support/Wait.h"
 
@@ -76,24 +77,12 @@ void ServerFixture::TearDown() {
 
 void ServerFixture::startServer(bool demo, QStringList muted, QStringList extra) {
     stopServer();
-    ServerOptions options;
-    QString error;
-    QStringList arguments{QStringLiteral("xingjian-server"),
-                          QStringLiteral("--data"),
-                          data.path(),
-                          QStringLiteral("--tcp-port"),
-                          QStringLiteral("0"),
-                          QStringLiteral("--http-port"),
-                          QStringLiteral("0"),
-                          QStringLiteral("--web-port"),
-                          QStringLiteral("0"),
-                          QStringLiteral("--fixed-code"),
-                          QStringLiteral("1234")};
+    QStringList arguments{QStringLiteral("--fixed-code"), QStringLiteral("1234")};
     if (demo) arguments << QStringLiteral("--demo");
     for (const QString& phone : muted)
         arguments << QStringLiteral("--mute") << phone;
-    arguments << extra;
-    ASSERT_TRUE(options.parse(arguments, &error)) << error.toStdString();
+    const ServerOptions options = localServerOptions(data.path(), arguments + extra);
+    QString error;
     server = std::make_unique<DevServer>(options, [this] { return now.load(); });
     ASSERT_TRUE(server->start(&error)) << error.toStdString();
     client = std::make_unique<WireClient>(server->tcpPort());
