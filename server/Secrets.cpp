@@ -149,10 +149,12 @@ std::pair<int32_t, uint64_t> Secrets::publish(uint64_t user, const QString& loca
 
 Secrets::Page Secrets::timeline(uint64_t user, uint32_t fetchTime, uint64_t cursor, int32_t limit) {
     const Viewer me = viewer(user);
+    const std::vector<SecretIndex::Pick> picks = index_.page(
+        me.circle, cursor, fetchTime, static_cast<std::size_t>(std::clamp(limit, 1, kMaxPage)));
     Page page;
-    page.items = items(me, index_.page(me.circle, cursor, fetchTime,
-                                       static_cast<std::size_t>(std::clamp(limit, 1, kMaxPage))));
-    page.cursor = page.items.empty() ? cursor : page.items.back().id;
+    page.items = items(me, picks);
+    // Past every pick, also one whose row could not be read, so the next page moves on.
+    page.cursor = picks.empty() ? cursor : picks.back().id;
     return page;
 }
 
