@@ -183,6 +183,24 @@ TEST_F(CommentListLargeTest, ShowsTheRightFloorsAtTheTopAfterAJumpAndAtTheEnd) {
     EXPECT_DOUBLE_EQ(detail()->noCommentOpacity(), 0.0);
 }
 
+TEST_F(CommentListLargeTest, OpeningMeasuresTheRowsInSightAloneAndTheEndIsTheLastComment) {
+    // A screenful and half a screen below it, of one-line rows at most.
+    const std::size_t nearRows = 568 * 3 / 2 / 60 + 2;
+    EXPECT_LE(table()->measuredRowCount(), nearRows);
+    EXPECT_GT(table()->measuredRowCount(), 0u);
+
+    table()->setContentOffset(table()->maxContentOffset());
+    DetailViewCell* last = row(kComments - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->findChild<QLabel*>(QStringLiteral("detailContentLabel"))->text(),
+              QStringLiteral("评论 %1").arg(kComments));
+    EXPECT_NEAR(last->height(), last->contentSize().height() + 50, 0.5) << "its real height";
+    EXPECT_NEAR(last->geometry().bottom() + 1, 568 - 44, 1) << "just above the comment bar";
+    EXPECT_EQ(table()->contentOffset(), table()->maxContentOffset());
+    EXPECT_LE(table()->measuredRowCount(), 2 * nearRows) << "the rows at the end, no others";
+    EXPECT_LT(detail()->dataArray().rowsHeld(), kFewRows);
+}
+
 TEST_F(CommentListLargeTest, ALikeStaysAndTheRepliedCommentsMergeInPlace) {
     rowAt(0)->findChild<QPushButton*>(QStringLiteral("detailLikeBtn"))->click();
     EXPECT_EQ(floorAt(kComments - 1), floor(kComments)) << "scrolled far away";
