@@ -19,10 +19,13 @@ namespace {
 // estimated at 70.
 class Thread : public TableViewDataSource, public TableViewDelegate {
   public:
+    int sections = 1;
     int rows = 10'000;
     std::multiset<int> asked;
+    std::multiset<int> askedInSections;
 
     static double heightOf(int row) { return 60 + (row % 3) * 20; }
+    int numberOfSectionsInTableView(TableView&) override { return sections; }
     int numberOfRowsInSection(TableView&, int) override { return rows; }
     TableViewCell* cellForRowAtIndexPath(TableView& table, const IndexPath&) override {
         TableViewCell* cell = table.dequeueReusableCellWithIdentifier(QStringLiteral("c"));
@@ -30,6 +33,7 @@ class Thread : public TableViewDataSource, public TableViewDelegate {
     }
     double heightForRowAtIndexPath(TableView&, const IndexPath& indexPath) override {
         asked.insert(indexPath.row);
+        askedInSections.insert(indexPath.section);
         return heightOf(indexPath.row);
     }
 };
@@ -151,6 +155,23 @@ TEST_F(TableViewEstimatesTest, RowsAboveThatGetTheirHeightLeaveWhatIsShownWhereI
     drag(100, 400);
     drag(400, 100);
     expectRealHeights();
+
+    // A flick up the thread goes on while the rows it passes correct the offset.
+    const std::size_t askedBefore = thread.asked.size();
+    QWidget* viewport = table->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(100, 100));
+    for (int y = 130; y <= 400; y += 30) {
+        MainQueue::shared().advance(0.01);
+        QTest::mouseMove(viewport, QPoint(100, y));
+    }
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(100, 400));
+    ASSERT_TRUE(table->isDecelerating());
+    const double released = table->contentOffset();
+    MainQueue::shared().advance(0.5);
+    EXPECT_TRUE(table->isDecelerating()) << "not stopped by a correction";
+    EXPECT_LT(table->contentOffset(), released - 500);
+    EXPECT_GT(thread.asked.size(), askedBefore + 5);
+    expectRealHeights();
 }
 
 TEST_F(TableViewEstimatesTest, AScrollToARowOrToTheEndLandsOnTheRealRow) {
@@ -216,5 +237,21 @@ TEST_F(TableViewEstimatesTest, AReloadAsksAgainAndKeepsTheFirstRowShownInPlace) 
     table->reloadData();
     EXPECT_EQ(table->contentOffset(), 0);
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->y(), 320);
+    expectRealHeights();
+}
+
+TEST_F(TableViewEstimatesTest, SectionsReloadedFromOneOnKeepTheHeightsOfThoseBefore) {
+    thread.sections = 3;
+    thread.rows = 100;
+    table->reloadData();
+    table->setContentOffset(2'000);
+    table->setContentOffset(1'800);
+    const std::size_t measured = table->measuredRowCount();
+    const auto before = shown();
+    thread.askedInSections.clear();
+    table->reloadSectionsFrom(1);
+    EXPECT_EQ(thread.askedInSections.count(0), 0u) << "section 0 as it was";
+    EXPECT_EQ(table->measuredRowCount(), measured);
+    expectMovedBy(before, 0);
     expectRealHeights();
 }
