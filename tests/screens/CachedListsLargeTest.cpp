@@ -6,9 +6,12 @@
 
 #include "screens/DetailScreenTest.h"
 #include "screens/MessagesFixture.h"
+#include "screens/feed/DetailInputView.h"
 #include "screens/messages/MessageCollectionCell.h"
 #include "screens/messages/MessageViewController.h"
 #include "store/UserDataBaseManager.h"
+#include "toolkit/controls/DelegateTextField.h"
+#include "toolkit/controls/KeyboardEmulator.h"
 #include "toolkit/lists/GridView.h"
 
 namespace {
@@ -189,6 +192,28 @@ TEST_F(CommentListLargeTest, OpeningMeasuresTheRowsInSightAloneAndTheEndIsTheLas
     EXPECT_LE(table()->measuredRowCount(), nearRows);
     EXPECT_GT(table()->measuredRowCount(), 0u);
 
+    // Every third comment runs over several lines, so that rows differ from the estimate.
+    ASSERT_TRUE(UserDataBaseManager::sharedInstance().executeUpdate(
+        QStringLiteral("update COMMENT set comment = comment || '，我也有过一样的心情，"
+                       "后来慢慢就好了，抱抱你' where floorNum % 3 = 0")));
+    answerDetail(1);
+    EXPECT_LE(table()->measuredRowCount(), nearRows);
+
+    // The keyboard slides the list from its top to the newest comment, over estimated rows.
+    DetailInputView* bar = detail()->inputView();
+    bar->commentTextField()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(KeyboardEmulator::shared().isShowing());
+    for (int frame = 0; frame < 35; ++frame)
+        advance(0.02);
+    DetailViewCell* newest = row(kComments - 1);
+    ASSERT_NE(newest, nullptr);
+    EXPECT_NEAR(newest->geometry().bottom() + 1, 568 - 216 - 44, 1) << "just above the bar";
+    bar->commentTextField()->clearFocus();
+    QApplication::processEvents();
+    advance(0.3);
+
+    table()->setContentOffset(0);
     table()->setContentOffset(table()->maxContentOffset());
     DetailViewCell* last = row(kComments - 1);
     ASSERT_NE(last, nullptr);
