@@ -34,9 +34,10 @@ class TableView : public QAbstractScrollArea {
     void setDelegate(TableViewDelegate* delegate) { delegate_ = delegate; }
 
     // Rows of this height until they come near the view: the delegate is then asked for a
-    // row's real height, and the offset moves with any change above what is shown, so what is
-    // shown stays put (see docs/architecture.md, "Lists"). Sections alike (sectionsAlikeFrom)
-    // are measured as before. 0, the default: every height is asked before the first frame.
+    // row's real height, and the offset moves with any change above what is shown, so what
+    // is shown stays put (docs/architecture.md, "UI kit decisions"). Sections alike
+    // (sectionsAlikeFrom) are measured as before. 0, the default: every height is asked
+    // before the first frame.
     void setEstimatedRowHeight(double height);
     double estimatedRowHeight() const { return estimatedRowHeight_; }
     // Rows of the sections laid out one by one that have their real height (all of them
