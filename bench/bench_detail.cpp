@@ -72,10 +72,13 @@ void frame() {
 void closeDetail() {
     stack()->popViewControllerAnimated(false);
     frame();
+    // The popped screen is deleted later, which only an event loop or this does: without it
+    // every screen opened stayed in memory to the end of the run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// From the tap to the screen's first frame: the comments read from the database, each text
-// measured, the table's geometry built, the first screenful of rows filled and painted.
+// From the tap to the screen's first frame: the comments counted, the table's geometry built
+// (estimated heights), the rows near the view read and measured, filled and painted.
 void BM_OpenSecret(benchmark::State& state) {
     useThreadOf(state.range(0));
     for (auto _ : state) {
@@ -85,6 +88,8 @@ void BM_OpenSecret(benchmark::State& state) {
         state.PauseTiming();
         state.counters["rows"] = static_cast<double>(detail->dataArray().size());
         state.counters["rows_held"] = BenchFixture::rowsHeld(detail->dataArray());
+        state.counters["rows_measured"] =
+            static_cast<double>(detail->detailTableView()->measuredRowCount());
         state.counters["rss_mb"] = BenchFixture::residentMegabytes();
         closeDetail();
         state.ResumeTiming();
@@ -125,6 +130,7 @@ void BM_ScrollComments(benchmark::State& state) {
     steps.report(state);
     state.counters["cells"] = table->cellsCreated();
     state.counters["rows_held"] = BenchFixture::rowsHeld(detail->dataArray());
+    state.counters["rows_measured"] = static_cast<double>(table->measuredRowCount());
     state.counters["rss_mb"] = BenchFixture::residentMegabytes();
     closeDetail();
 }

@@ -6,9 +6,12 @@
 
 #include "screens/DetailScreenTest.h"
 #include "screens/MessagesFixture.h"
+#include "screens/feed/DetailInputView.h"
 #include "screens/messages/MessageCollectionCell.h"
 #include "screens/messages/MessageViewController.h"
 #include "store/UserDataBaseManager.h"
+#include "toolkit/controls/DelegateTextField.h"
+#include "toolkit/controls/KeyboardEmulator.h"
 #include "toolkit/lists/GridView.h"
 
 namespace {
@@ -181,6 +184,46 @@ TEST_F(CommentListLargeTest, ShowsTheRightFloorsAtTheTopAfterAJumpAndAtTheEnd) {
     }
     EXPECT_LT(detail()->dataArray().rowsHeld(), kFewRows);
     EXPECT_DOUBLE_EQ(detail()->noCommentOpacity(), 0.0);
+}
+
+TEST_F(CommentListLargeTest, OpeningMeasuresTheRowsInSightAloneAndTheEndIsTheLastComment) {
+    // A screenful and half a screen below it, of one-line rows at most.
+    const std::size_t nearRows = 568 * 3 / 2 / 60 + 2;
+    EXPECT_LE(table()->measuredRowCount(), nearRows);
+    EXPECT_GT(table()->measuredRowCount(), 0u);
+
+    // Every third comment runs over several lines, so that rows differ from the estimate.
+    ASSERT_TRUE(UserDataBaseManager::sharedInstance().executeUpdate(
+        QStringLiteral("update COMMENT set comment = comment || '，我也有过一样的心情，"
+                       "后来慢慢就好了，抱抱你' where floorNum % 3 = 0")));
+    answerDetail(1);
+    EXPECT_LE(table()->measuredRowCount(), nearRows);
+
+    // The keyboard slides the list from its top to the newest comment, over estimated rows.
+    DetailInputView* bar = detail()->inputView();
+    bar->commentTextField()->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(KeyboardEmulator::shared().isShowing());
+    for (int frame = 0; frame < 35; ++frame)
+        advance(0.02);
+    DetailViewCell* newest = row(kComments - 1);
+    ASSERT_NE(newest, nullptr);
+    EXPECT_NEAR(newest->geometry().bottom() + 1, 568 - 216 - 44, 1) << "just above the bar";
+    bar->commentTextField()->clearFocus();
+    QApplication::processEvents();
+    advance(0.3);
+
+    table()->setContentOffset(0);
+    table()->setContentOffset(table()->maxContentOffset());
+    DetailViewCell* last = row(kComments - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->findChild<QLabel*>(QStringLiteral("detailContentLabel"))->text(),
+              QStringLiteral("评论 %1").arg(kComments));
+    EXPECT_NEAR(last->height(), last->contentSize().height() + 50, 0.5) << "its real height";
+    EXPECT_NEAR(last->geometry().bottom() + 1, 568 - 44, 1) << "just above the comment bar";
+    EXPECT_EQ(table()->contentOffset(), table()->maxContentOffset());
+    EXPECT_LE(table()->measuredRowCount(), 2 * nearRows) << "the rows at the end, no others";
+    EXPECT_LT(detail()->dataArray().rowsHeld(), kFewRows);
 }
 
 TEST_F(CommentListLargeTest, ALikeStaysAndTheRepliedCommentsMergeInPlace) {

@@ -59,6 +59,11 @@ void DetailSecretViewController::viewDidLoad() {
     detailTableView_->setBounces(true);
     detailTableView_->setDataSource(this);
     detailTableView_->setDelegate(this);
+    // Most comments are a line: reading and measuring a long thread waits until its rows show.
+    detailTableView_->setEstimatedRowHeight(
+        calculateCGSizeWith(QStringLiteral("评论"), kMeasureBox, kMeasureBox, commentFont())
+            .height() +
+        kRowExtraHeight);
     buildHeader();
     buildTopBar();
     buildInputView();
@@ -236,8 +241,8 @@ void DetailSecretViewController::applyCommentPermission() {
 
 void DetailSecretViewController::feedDetailDataFromDB() {
     dataArray_.reloadFor(signalFeed_ ? signalFeed_->feedId : 0);
-    // The table measures every row's text before its first frame, which costs far more than
-    // the count: counted at once, the geometry is built once.
+    // Counted at once: the table's geometry (estimates beyond the rows shown) is built once,
+    // and its end is the thread's end.
     dataArray_.finishCounting();
     showComments();
 }
@@ -281,12 +286,17 @@ QSizeF DetailSecretViewController::calculateCGSizeWith(const QString& text, doub
     return {std::min(measured.width(), width), std::min(measured.height(), height)};
 }
 
+QFont DetailSecretViewController::commentFont() {
+    QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    system.setPixelSize(14);
+    return system;
+}
+
 QSizeF DetailSecretViewController::contentSizeOf(const Comment& comment) {
     auto cached = contentSizeDict_.constFind(comment.commentId);
     if (cached != contentSizeDict_.constEnd()) return *cached;
-    QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    system.setPixelSize(14);
-    const QSizeF size = calculateCGSizeWith(comment.comment, kMeasureBox, kMeasureBox, system);
+    const QSizeF size =
+        calculateCGSizeWith(comment.comment, kMeasureBox, kMeasureBox, commentFont());
     contentSizeDict_.insert(comment.commentId, size);
     return size;
 }

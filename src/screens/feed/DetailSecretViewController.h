@@ -32,7 +32,8 @@ struct RequestResult;
 // anonymous comments below, and the comment bar: the user comments anonymously when the
 // server allows it for this secret. Asks the server for the secret's counts and comments on
 // every appearance and after every comment; the list is drawn from the database, oldest first,
-// read as rows come into view, and the stored replies merge into it in place.
+// read and measured as rows come into view (a one-line comment's height until then), and the
+// stored replies merge into it in place.
 class DetailSecretViewController : public ViewController,
                                    public TableViewDataSource,
                                    public TableViewDelegate,
@@ -121,6 +122,7 @@ class DetailSecretViewController : public ViewController,
     void showHeaderPicture(RemoteImageView* view) const;
     void applyCommentPermission();
     QSizeF contentSizeOf(const Comment& comment);
+    static QFont commentFont();
     void fadeNoCommentLabel(double opacity, int millis);
     // The list as it stands (the label, the rows) shown again.
     void showComments();

@@ -15,7 +15,10 @@ GridView::GridView(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     verticalScrollBar()->setSingleStep(20);
     scroller_->offset = [this] { return contentOffset(); };
-    scroller_->setOffset = [this](double y) { setContentOffset(y); };
+    scroller_->setOffset = [this](double y) {
+        setContentOffset(y);
+        return contentOffset();
+    };
     scroller_->willBeginDragging = [this] { dragStartOffset_ = contentOffset(); };
     scroller_->dragged = [this](double travel) { setContentOffset(dragStartOffset_ + travel); };
     scroller_->tap = [this](const QPoint& at) {

@@ -73,9 +73,8 @@ void KineticScroller::dragTo(const QPoint& position) {
 void KineticScroller::step() {
     const double before = offset();
     const double target = before + velocity_ * kFrame;
-    setOffset(target);
+    const double after = setOffset(target);
     velocity_ *= std::pow(kDecelerationPerSecond, kFrame);
-    const double after = offset();
     const bool atEdge = after == before || std::abs(after - target) >= 1;
     if (std::abs(velocity_) < kStopSpeed || atEdge) {
         stopDeceleration();

@@ -32,7 +32,9 @@ class KineticScroller : public QObject {
     void stopDeceleration();
 
     std::function<double()> offset;
-    std::function<void(double offset)> setOffset;
+    // Returns where the offset went, leaving out what the view corrected on its own while
+    // moving (rows above that changed height): a flick goes on through such corrections.
+    std::function<double(double offset)> setOffset;
     std::function<void(const QPoint& at)> tap;
     std::function<void()> willBeginDragging;
     // The finger moved this far up since the press (negative: down).

@@ -23,7 +23,11 @@ TableView::~TableView() = default;
 
 void TableView::connectScroller() {
     scroller_->offset = [this] { return contentOffset(); };
-    scroller_->setOffset = [this](double y) { setContentOffset(y); };
+    scroller_->setOffset = [this](double y) {
+        const double corrected = corrections_;
+        setContentOffset(y);
+        return contentOffset() - (corrections_ - corrected);
+    };
     scroller_->tap = [this](const QPoint& at) {
         if (!delegate_) return;
         if (const auto indexPath = indexPathForRowAtPoint(at))
@@ -46,6 +50,12 @@ int TableView::numberOfRowsInSection(int section) const {
 }
 
 void TableView::reloadData() {
+    // With estimates every height is an estimate again: the first row shown keeps its place.
+    std::optional<std::pair<IndexPath, double>> shown;
+    if (estimatedRowHeight_ > 0 && !visible_.empty()) {
+        const IndexPath first = visible_.begin()->first;
+        if (const auto span = rowSpanOf(first)) shown = {first, span->top - viewTop()};
+    }
     for (const auto& [indexPath, cell] : visible_)
         recycle(cell);
     visible_.clear();
@@ -54,11 +64,15 @@ void TableView::reloadData() {
     visibleHeaders_.clear();
     computeGeometry();
     updateScrollRange();
+    if (shown) {
+        if (const auto span = rowSpanOf(shown->first))
+            shiftOffset(span->top - shown->second - viewTop());
+    }
     layoutVisibleRows();
 }
 
 void TableView::reloadSectionsFrom(int first) {
-    computeGeometry();
+    computeGeometry(first);
     const int keep = std::min(first, sectionCount_);
     for (auto it = visible_.begin(); it != visible_.end();) {
         if (it->first.section < keep) {
@@ -80,9 +94,22 @@ void TableView::reloadSectionsFrom(int first) {
     layoutVisibleRows();
 }
 
-void TableView::computeGeometry() {
+void TableView::computeGeometry(int keepBefore) {
+    const bool estimating = estimatedRowHeight_ > 0;
+    // The rows of the sections kept, as they were.
+    std::vector<Span> kept;
+    std::vector<char> keptMeasured;
+    if (estimating && keepBefore > 0 && keepBefore <= alikeFrom_) {
+        const std::size_t end = static_cast<std::size_t>(keepBefore) < sections_.size()
+                                    ? sections_[static_cast<std::size_t>(keepBefore)].firstRow
+                                    : rows_.size();
+        kept.assign(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(end));
+        keptMeasured.assign(measured_.begin(),
+                            measured_.begin() + static_cast<std::ptrdiff_t>(end));
+    }
     sections_.clear();
     rows_.clear();
+    measured_.clear();
     alikeRows_.clear();
     sectionCount_ = dataSource_ ? std::max(0, dataSource_->numberOfSectionsInTableView(*this)) : 0;
     const int alike = dataSource_ ? dataSource_->sectionsAlikeFrom(*this) : -1;
@@ -101,7 +128,15 @@ void TableView::computeGeometry() {
         sections_.push_back({top, header, rows_.size(), rowCount});
         top += header;
         for (int row = 0; row < rowCount; ++row) {
-            const double height = heightOf({section, row});
+            double height = estimatedRowHeight_;
+            if (!estimating) {
+                height = heightOf({section, row});
+            } else if (section < keepBefore && rows_.size() < kept.size()) {
+                height = kept[rows_.size()].height;
+                measured_.push_back(keptMeasured[rows_.size()]);
+            } else {
+                measured_.push_back(0);
+            }
             rows_.push_back({top, height});
             top += height;
         }
@@ -121,6 +156,30 @@ void TableView::computeGeometry() {
         top += alikeStride_ * (sectionCount_ - alikeFrom_);
     }
     contentHeight_ = top - inset_.top();
+}
+
+void TableView::restackFrom(std::size_t index) {
+    // The row's section: the last that starts at or before it (one without rows starts where
+    // the next does).
+    auto section = std::prev(std::upper_bound(
+        sections_.begin(), sections_.end(), index,
+        [](std::size_t i, const SectionGeometry& geometry) { return i < geometry.firstRow; }));
+    double top = rows_[index].top;
+    const auto stack = [&](std::size_t from, const SectionGeometry& geometry) {
+        for (std::size_t i = from;
+             i < geometry.firstRow + static_cast<std::size_t>(geometry.rowCount); ++i) {
+            rows_[i].top = top;
+            top += rows_[i].height;
+        }
+    };
+    stack(index, *section);
+    for (++section; section != sections_.end(); ++section) {
+        section->top = top;
+        top += section->headerHeight;
+        stack(section->firstRow, *section);
+    }
+    alikeTop_ = top;
+    contentHeight_ = top + alikeStride_ * (sectionCount_ - alikeFrom_) - inset_.top();
 }
 
 double TableView::sectionTop(int section) const {
@@ -275,6 +334,9 @@ void TableView::layoutTableHeaderView(double top) {
 }
 
 void TableView::layoutVisibleRows() {
+    // The offset corrected while rows are measured: laid out once they all are.
+    if (settling_) return;
+    if (estimatedRowHeight_ > 0) settleEstimates();
     const double top = viewTop();
     const double bottom = top + viewport()->height();
     const int width = viewport()->width();

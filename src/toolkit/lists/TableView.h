@@ -33,7 +33,19 @@ class TableView : public QAbstractScrollArea {
     void setDataSource(TableViewDataSource* dataSource) { dataSource_ = dataSource; }
     void setDelegate(TableViewDelegate* delegate) { delegate_ = delegate; }
 
-    // Asks the data source and delegate again for everything and redraws.
+    // Rows of this height until they come near the view: the delegate is then asked for a
+    // row's real height, and the offset moves with any change above what is shown, so what
+    // is shown stays put (docs/architecture.md, "UI kit decisions"). Sections alike
+    // (sectionsAlikeFrom) are measured as before. 0, the default: every height is asked
+    // before the first frame.
+    void setEstimatedRowHeight(double height);
+    double estimatedRowHeight() const { return estimatedRowHeight_; }
+    // Rows of the sections laid out one by one that have their real height (all of them
+    // without estimates).
+    std::size_t measuredRowCount() const;
+
+    // Asks the data source and delegate again for everything and redraws. With estimated
+    // heights the first row shown stays where it is on screen.
     void reloadData();
     // The sections before `section` are unchanged (rows were added or changed after them):
     // their cells stay as they are; the geometry and the other rows are asked for again.
@@ -124,7 +136,10 @@ class TableView : public QAbstractScrollArea {
     };
 
     // Sections before alikeFrom_ are laid out one by one; the rest repeat one section's shape.
-    void computeGeometry();
+    // With estimates, the rows of the sections before `keepBefore` keep their heights.
+    void computeGeometry(int keepBefore = 0);
+    // The tops after rows_[index] changed height.
+    void restackFrom(std::size_t index);
     double sectionTop(int section) const;
     double headerHeight(int section) const;
     int rowsIn(int section) const;
@@ -134,6 +149,36 @@ class TableView : public QAbstractScrollArea {
     // The first row of the section that ends below y (its row count when none does).
     int rowAt(int section, double y) const;
     std::optional<Span> rowSpanOf(const IndexPath& indexPath) const;
+    std::size_t rowIndex(const IndexPath& indexPath) const {
+        return sections_[static_cast<std::size_t>(indexPath.section)].firstRow +
+               static_cast<std::size_t>(indexPath.row);
+    }
+
+    // Estimated heights (TableViewEstimates.cpp).
+    struct Anchor {
+        IndexPath row;
+        double top;  // in the content, before the heights changed
+    };
+    // The row whose place on screen must not change: the first row shown before that is still
+    // in view, else the first row in view.
+    std::optional<Anchor> anchorRow() const;
+    // Asks the real heights of the estimated rows that overlap [from, to) of the content and
+    // moves the rows after them; false when there were none.
+    bool measureRows(double from, double to);
+    // The rows in and near the view measured, the anchor kept in its place on screen (or the
+    // end of the content, when the view was there).
+    void settleEstimates();
+    // After heights changed: the offset moved so that the anchor is where it was on screen.
+    void keepAnchor(std::optional<Anchor>& anchor, bool atEnd);
+    // Moves the offset by a correction (not a scroll): the finger's start and a slide follow.
+    void shiftOffset(double by);
+    // A slide to a row whose place changed: it ends on the row, from where it is now.
+    void retargetSlide();
+    void slideStep(double progress);
+    // The offset that puts the row at the position.
+    double offsetForRow(const Span& row, ScrollPosition position) const;
+    // The row and its neighbours measured before scrolling to it, so it lands on the real row.
+    void measureAround(const IndexPath& indexPath);
 
     void layoutVisibleRows();
     void layoutTableHeaderView(double top);
@@ -145,8 +190,9 @@ class TableView : public QAbstractScrollArea {
     void beginDrag();
     void dragBy(double travel);
     bool endDrag();
-    // Top of the rows in view coordinates: the offset, less any pull.
-    double viewTop() const { return contentOffset() - pull_; }
+    // Top of the rows in view coordinates: the offset with what corrections left below a
+    // point, less any pull.
+    double viewTop() const { return contentOffset() + offsetCarry_ - pull_; }
     void setPull(double pull);
     void animatePullTo(double pull);
 
@@ -160,6 +206,16 @@ class TableView : public QAbstractScrollArea {
     double alikeStride_ = 0;
     double alikeHeader_ = 0;
     std::vector<Span> alikeRows_;  // relative to the section's top
+    double estimatedRowHeight_ = 0;
+    std::vector<char> measured_;  // with estimates: rows_ entries that have their real height
+    bool settling_ = false;
+    // The part of the offset's corrections below a point, kept so that rows do not creep.
+    double offsetCarry_ = 0;
+    double corrections_ = 0;  // whole points the offset was moved by, in all
+    // A slide (setContentOffset animated): from, to, and the row it goes to, if any.
+    double scrollFrom_ = 0;
+    double scrollTo_ = 0;
+    std::optional<std::pair<IndexPath, ScrollPosition>> scrollTarget_;
     double contentHeight_ = 0;
     std::map<IndexPath, TableViewCell*> visible_;
     std::map<int, QWidget*> visibleHeaders_;

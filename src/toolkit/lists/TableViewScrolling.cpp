@@ -46,7 +46,11 @@ double TableView::maxContentOffset() const {
 
 void TableView::setContentOffset(double y) {
     if (scrollAnimation_) scrollAnimation_->stop();
+    const bool carried = offsetCarry_ != 0;
+    offsetCarry_ = 0;
+    const double before = contentOffset();
     applyContentOffset(y);
+    if (carried && contentOffset() == before) layoutVisibleRows();
 }
 
 void TableView::applyContentOffset(double y) {
@@ -56,17 +60,26 @@ void TableView::applyContentOffset(double y) {
 void TableView::setContentOffset(double y, bool animated) {
     if (!animated) return setContentOffset(y);
     if (!scrollAnimation_) {
+        // From 0 to 1 eased: the ends are kept apart, so that a correction can move them.
         scrollAnimation_ = new QVariantAnimation(this);
         scrollAnimation_->setDuration(kScrollAnimationMillis);
         scrollAnimation_->setEasingCurve(QEasingCurve::OutCubic);
+        scrollAnimation_->setStartValue(0.0);
+        scrollAnimation_->setEndValue(1.0);
         connect(scrollAnimation_, &QVariantAnimation::valueChanged, this,
-                [this](const QVariant& value) { applyContentOffset(value.toDouble()); });
+                [this](const QVariant& value) { slideStep(value.toDouble()); });
     }
     scrollAnimation_->stop();
     scroller_->stopDeceleration();
-    scrollAnimation_->setStartValue(contentOffset());
-    scrollAnimation_->setEndValue(std::clamp(y, 0.0, maxContentOffset()));
+    scrollTarget_.reset();
+    scrollFrom_ = contentOffset() + offsetCarry_;
+    scrollTo_ = std::clamp(y, 0.0, maxContentOffset());
     scrollAnimation_->start();
+}
+
+void TableView::slideStep(double progress) {
+    offsetCarry_ = 0;
+    applyContentOffset(scrollFrom_ + (scrollTo_ - scrollFrom_) * progress);
 }
 
 bool TableView::isScrollAnimating() const {
@@ -77,17 +90,23 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath) {
     scrollToRowAtIndexPath(indexPath, ScrollPosition::Top, false);
 }
 
-void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, ScrollPosition position,
-                                       bool animated) {
-    const auto row = rowSpanOf(indexPath);
-    if (!row) return;
+double TableView::offsetForRow(const Span& row, ScrollPosition position) const {
     // What the insets leave visible of the viewport.
     const double visible = viewport()->height() - inset_.top() - inset_.bottom();
-    double y = row->top - inset_.top();
-    if (position == ScrollPosition::Bottom) y = row->top + row->height - inset_.top() - visible;
+    double y = row.top - inset_.top();
+    if (position == ScrollPosition::Bottom) y = row.top + row.height - inset_.top() - visible;
     if (position == ScrollPosition::Middle)
-        y = row->top + row->height / 2 - inset_.top() - visible / 2;
-    setContentOffset(std::clamp(y, 0.0, maxContentOffset()), animated);
+        y = row.top + row.height / 2 - inset_.top() - visible / 2;
+    return std::clamp(y, 0.0, maxContentOffset());
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath& indexPath, ScrollPosition position,
+                                       bool animated) {
+    if (!rowSpanOf(indexPath)) return;
+    measureAround(indexPath);
+    setContentOffset(offsetForRow(*rowSpanOf(indexPath), position), animated);
+    // Rows measured on the way there move the row: the slide follows it.
+    if (animated && estimatedRowHeight_ > 0) scrollTarget_ = {indexPath, position};
 }
 
 void TableView::wheelEvent(QWheelEvent* event) {
