@@ -116,8 +116,15 @@ TEST_F(TextViewTest, SettingTheTextAsksNothingAndKeepsTheAlignment) {
 }
 
 TEST_F(TextViewTest, ALongTextShrinksToFitAndTheBlockStaysInTheMiddle) {
-    view.resize(260, 150);  // too low for 140 wide characters at 17 px in any font
+    // Just high enough for 140 wide characters at 13 px in the font the view has (another
+    // test's window may have set the app's face), far too low for them at 17 px.
     QFont font = view.font();
+    font.setPixelSize(13);
+    view.resize(260, 600);
+    view.setFittingFont(font, 13);
+    view.setText(QString(140, QChar(u'秘')));
+    view.resize(260, view.textBlockRect().height() + 2);
+    view.setText(QString());
     font.setPixelSize(17);
     view.setFittingFont(font, 13);
     view.setCentresVertically(true);
