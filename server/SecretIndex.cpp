@@ -21,6 +21,12 @@ bool meet(const std::vector<uint64_t>& few, const std::vector<uint64_t>& many) {
 // Entries are kept in id order.
 constexpr auto kBefore = [](const auto& entry, uint64_t id) { return entry.id < id; };
 
+template <class Entries>
+auto* entryOf(Entries& entries, uint64_t id) {
+    const auto at = std::lower_bound(entries.begin(), entries.end(), id, kBefore);
+    return at != entries.end() && at->id == id ? &*at : nullptr;
+}
+
 }  // namespace
 
 void SecretIndex::load(ServerDatabase& database) {
@@ -63,8 +69,8 @@ void SecretIndex::published(uint64_t id, uint64_t author, int64_t created) {
 }
 
 void SecretIndex::liked(uint64_t id, uint64_t user, bool likes) {
-    const auto entry = std::lower_bound(entries_.begin(), entries_.end(), id, kBefore);
-    if (entry == entries_.end() || entry->id != id) return;
+    Entry* entry = entryOf(entries_, id);
+    if (!entry) return;
     auto& likers = entry->likers;
     const auto at = std::lower_bound(likers.begin(), likers.end(), user);
     const bool there = at != likers.end() && *at == user;
@@ -82,8 +88,7 @@ bool SecretIndex::isHidden(uint64_t user, uint64_t id) const {
 }
 
 const SecretIndex::Entry* SecretIndex::find(uint64_t id) const {
-    const auto at = std::lower_bound(entries_.begin(), entries_.end(), id, kBefore);
-    return at != entries_.end() && at->id == id ? &*at : nullptr;
+    return entryOf(entries_, id);
 }
 
 SecretIndex::Reach SecretIndex::reachOf(const Entry& entry, const Viewer& viewer) {
